@@ -10,8 +10,11 @@ function(add_project_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  set(props TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR};PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # Tests find the sources (fixtures) and the build's executables (peers)
+  # through these two paths.
+  target_compile_definitions(${T_NAME} PRIVATE
+    TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TEST_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  set(props TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
