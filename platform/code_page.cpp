@@ -47,7 +47,9 @@ iconv_t Descriptor(const char* to, const char* from) {
     return cache.Get(to, from);
 }
 
-bool Failed(iconv_t cd) { return cd == reinterpret_cast<iconv_t>(-1); }
+bool Failed(iconv_t cd) {
+    return cd == reinterpret_cast<iconv_t>(-1);
+}
 
 }  // namespace
 
@@ -147,7 +149,8 @@ std::wstring CodePageToWide(std::string_view bytes, UINT codePage) {
             // EILSEQ or EINVAL (a lead byte at the end): one byte is taken
             // as a replacement character and decoding goes on behind it.
             unsigned char b = static_cast<unsigned char>(*in);
-            if (codePage == 1252 && (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)) {
+            if (codePage == 1252 &&
+                (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)) {
                 out.push_back(static_cast<wchar_t>(b));
             } else {
                 out.push_back(L'?');
@@ -160,9 +163,13 @@ std::wstring CodePageToWide(std::string_view bytes, UINT codePage) {
     return out;
 }
 
-std::string WideToAnsi(std::wstring_view wide) { return WideToCodePage(wide, CP_ACP); }
+std::string WideToAnsi(std::wstring_view wide) {
+    return WideToCodePage(wide, CP_ACP);
+}
 
-std::wstring AnsiToWide(std::string_view ansi) { return CodePageToWide(ansi, CP_ACP); }
+std::wstring AnsiToWide(std::string_view ansi) {
+    return CodePageToWide(ansi, CP_ACP);
+}
 
 std::u16string WideToUtf16(std::wstring_view wide) {
     std::u16string out;
@@ -259,7 +266,9 @@ std::wstring Utf8ToWide(std::string_view utf8) {
     return out;
 }
 
-std::string AnsiToUtf8(std::string_view ansi) { return WideToUtf8(AnsiToWide(ansi)); }
+std::string AnsiToUtf8(std::string_view ansi) {
+    return WideToUtf8(AnsiToWide(ansi));
+}
 
 bool IsDBCSLeadByte(BYTE b) {
     switch (GetACP()) {
@@ -274,7 +283,9 @@ bool IsDBCSLeadByte(BYTE b) {
 
 }  // namespace plat
 
-UINT GetACP() { return plat::AnsiCodePageForLcid(GetSystemDefaultLCID()); }
+UINT GetACP() {
+    return plat::AnsiCodePageForLcid(GetSystemDefaultLCID());
+}
 
 namespace {
 

@@ -21,11 +21,10 @@
 // cchWideChar / cbMultiByte of -1 means "up to and including the
 // terminating zero". A destination size of 0 asks for the size needed.
 // Returns the number of units written (or needed), 0 on failure.
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideChar,
-                        LPSTR multiByte, int cbMultiByte, LPCSTR defaultChar,
-                        LPBOOL usedDefaultChar);
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte,
-                        LPWSTR wide, int cchWideChar);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideChar, LPSTR multiByte,
+                        int cbMultiByte, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte, LPWSTR wide,
+                        int cchWideChar);
 
 // The ANSI code page number in force: 936, 950 or 1252.
 UINT GetACP();

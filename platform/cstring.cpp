@@ -78,7 +78,11 @@ std::wstring FormatV(const wchar_t* format, va_list ap) {
     }
 }
 
-std::string ToAnsi(std::wstring_view w) { return WideToAnsi(w); }
-std::wstring ToWide(std::string_view a) { return AnsiToWide(a); }
+std::string ToAnsi(std::wstring_view w) {
+    return WideToAnsi(w);
+}
+std::wstring ToWide(std::string_view a) {
+    return AnsiToWide(a);
+}
 
 }  // namespace plat

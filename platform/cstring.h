@@ -29,7 +29,8 @@ public:
 
     CStringT() = default;
     CStringT(const Ch* s) : m_s(s != nullptr ? s : Str()) {}
-    CStringT(const Ch* s, int length) : m_s(s != nullptr ? Str(s, static_cast<size_t>(std::max(length, 0))) : Str()) {}
+    CStringT(const Ch* s, int length)
+        : m_s(s != nullptr ? Str(s, static_cast<size_t>(std::max(length, 0))) : Str()) {}
     CStringT(Ch c, int repeat = 1) : m_s(static_cast<size_t>(std::max(repeat, 0)), c) {}
     CStringT(const Str& s) : m_s(s) {}
     CStringT(Str&& s) : m_s(std::move(s)) {}
@@ -48,18 +49,50 @@ public:
     const Str& str() const { return m_s; }
     Str& str() { return m_s; }
 
-    CStringT& operator=(const Ch* s) { m_s = s != nullptr ? s : Str(); return *this; }
-    CStringT& operator=(Ch c) { m_s.assign(1, c); return *this; }
-    CStringT& operator+=(const CStringT& s) { m_s += s.m_s; return *this; }
-    CStringT& operator+=(const Ch* s) { if (s != nullptr) m_s += s; return *this; }
-    CStringT& operator+=(Ch c) { m_s += c; return *this; }
+    CStringT& operator=(const Ch* s) {
+        m_s = s != nullptr ? s : Str();
+        return *this;
+    }
+    CStringT& operator=(Ch c) {
+        m_s.assign(1, c);
+        return *this;
+    }
+    CStringT& operator+=(const CStringT& s) {
+        m_s += s.m_s;
+        return *this;
+    }
+    CStringT& operator+=(const Ch* s) {
+        if (s != nullptr)
+            m_s += s;
+        return *this;
+    }
+    CStringT& operator+=(Ch c) {
+        m_s += c;
+        return *this;
+    }
 
-    friend CStringT operator+(const CStringT& a, const CStringT& b) { return CStringT(a.m_s + b.m_s); }
-    friend CStringT operator+(const CStringT& a, const Ch* b) { CStringT r(a); r += b; return r; }
-    friend CStringT operator+(const Ch* a, const CStringT& b) { CStringT r(a); r += b; return r; }
-    friend CStringT operator+(const CStringT& a, Ch b) { CStringT r(a); r += b; return r; }
+    friend CStringT operator+(const CStringT& a, const CStringT& b) {
+        return CStringT(a.m_s + b.m_s);
+    }
+    friend CStringT operator+(const CStringT& a, const Ch* b) {
+        CStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CStringT operator+(const Ch* a, const CStringT& b) {
+        CStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CStringT operator+(const CStringT& a, Ch b) {
+        CStringT r(a);
+        r += b;
+        return r;
+    }
     friend bool operator==(const CStringT& a, const CStringT& b) { return a.m_s == b.m_s; }
-    friend bool operator==(const CStringT& a, const Ch* b) { return a.m_s == (b != nullptr ? b : Str()); }
+    friend bool operator==(const CStringT& a, const Ch* b) {
+        return a.m_s == (b != nullptr ? b : Str());
+    }
     friend bool operator!=(const CStringT& a, const CStringT& b) { return a.m_s != b.m_s; }
     friend bool operator!=(const CStringT& a, const Ch* b) { return !(a == b); }
     friend bool operator<(const CStringT& a, const CStringT& b) { return a.m_s < b.m_s; }
@@ -88,25 +121,36 @@ public:
     // White space is that of the "C" locale: blank, \t, \n, \v, \f, \r.
     CStringT& TrimLeft() {
         size_t i = 0;
-        while (i < m_s.size() && IsSpace(m_s[i])) ++i;
+        while (i < m_s.size() && IsSpace(m_s[i]))
+            ++i;
         m_s.erase(0, i);
         return *this;
     }
     CStringT& TrimRight() {
         size_t n = m_s.size();
-        while (n > 0 && IsSpace(m_s[n - 1])) --n;
+        while (n > 0 && IsSpace(m_s[n - 1]))
+            --n;
         m_s.erase(n);
         return *this;
     }
-    CStringT& Trim() { TrimRight(); return TrimLeft(); }
-    CStringT& MakeLower() { m_s = Lowered(m_s); return *this; }
+    CStringT& Trim() {
+        TrimRight();
+        return TrimLeft();
+    }
+    CStringT& MakeLower() {
+        m_s = Lowered(m_s);
+        return *this;
+    }
     CStringT& MakeUpper() {
-        for (auto& c : m_s) if (c >= 'a' && c <= 'z') c = static_cast<Ch>(c - 'a' + 'A');
+        for (auto& c : m_s)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<Ch>(c - 'a' + 'A');
         return *this;
     }
     int Replace(const Ch* from, const Ch* to) {
         Str f(from), t(to);
-        if (f.empty()) return 0;
+        if (f.empty())
+            return 0;
         int count = 0;
         for (size_t p = m_s.find(f); p != Str::npos; p = m_s.find(f, p + t.size())) {
             m_s.replace(p, f.size(), t);
@@ -116,7 +160,11 @@ public:
     }
     int Replace(Ch from, Ch to) {
         int count = 0;
-        for (auto& c : m_s) if (c == from) { c = to; ++count; }
+        for (auto& c : m_s)
+            if (c == from) {
+                c = to;
+                ++count;
+            }
         return count;
     }
     int Insert(int index, const Ch* s) {
@@ -146,7 +194,8 @@ public:
     // holds at least minLength + 1 units; ReleaseBuffer(-1) takes the
     // length up to the first zero.
     Ch* GetBuffer(int minLength = 0) {
-        if (static_cast<int>(m_s.size()) < minLength) m_s.resize(static_cast<size_t>(minLength));
+        if (static_cast<int>(m_s.size()) < minLength)
+            m_s.resize(static_cast<size_t>(minLength));
         return m_s.data();
     }
     Ch* GetBufferSetLength(int length) {
@@ -163,15 +212,20 @@ public:
 private:
     static bool IsSpace(Ch c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
     static Str Lowered(Str s) {
-        for (auto& c : s) if (c >= 'A' && c <= 'Z') c = static_cast<Ch>(c - 'A' + 'a');
+        for (auto& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<Ch>(c - 'A' + 'a');
         return s;
     }
     size_t Clamp(int n) const { return static_cast<size_t>(std::clamp(n, 0, GetLength())); }
     static int Pos(size_t p) { return p == Str::npos ? -1 : static_cast<int>(p); }
     static Str Convert(const Other* s) {
-        if (s == nullptr) return Str();
-        if constexpr (std::is_same_v<Ch, char>) return plat::ToAnsi(s);
-        else return plat::ToWide(s);
+        if (s == nullptr)
+            return Str();
+        if constexpr (std::is_same_v<Ch, char>)
+            return plat::ToAnsi(s);
+        else
+            return plat::ToWide(s);
     }
 
     Str m_s;

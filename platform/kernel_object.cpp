@@ -22,7 +22,8 @@ bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, 
 
 class EventObject final : public KernelObject {
 public:
-    EventObject(bool manualReset, bool initial) : m_manualReset(manualReset), m_signalled(initial) {}
+    EventObject(bool manualReset, bool initial)
+        : m_manualReset(manualReset), m_signalled(initial) {}
 
     void Set() {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -182,5 +183,9 @@ void Sleep(DWORD milliseconds) {
 
 void InitializeCriticalSection(LPCRITICAL_SECTION) {}
 void DeleteCriticalSection(LPCRITICAL_SECTION) {}
-void EnterCriticalSection(LPCRITICAL_SECTION cs) { cs->mutex.lock(); }
-void LeaveCriticalSection(LPCRITICAL_SECTION cs) { cs->mutex.unlock(); }
+void EnterCriticalSection(LPCRITICAL_SECTION cs) {
+    cs->mutex.lock();
+}
+void LeaveCriticalSection(LPCRITICAL_SECTION cs) {
+    cs->mutex.unlock();
+}

@@ -20,7 +20,10 @@ public:
     virtual ~KernelObject() = default;
     // Waits up to timeoutMs (INFINITE: without limit) for the object to be
     // signalled. Returns WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
-    virtual DWORD Wait(DWORD timeoutMs) { (void)timeoutMs; return WAIT_FAILED; }
+    virtual DWORD Wait(DWORD timeoutMs) {
+        (void)timeoutMs;
+        return WAIT_FAILED;
+    }
 };
 
 }  // namespace plat
@@ -72,8 +75,14 @@ public:
     CCriticalSection() = default;
     CCriticalSection(const CCriticalSection&) = delete;
     CCriticalSection& operator=(const CCriticalSection&) = delete;
-    BOOL Lock() { m_mutex.lock(); return TRUE; }
-    BOOL Unlock() { m_mutex.unlock(); return TRUE; }
+    BOOL Lock() {
+        m_mutex.lock();
+        return TRUE;
+    }
+    BOOL Unlock() {
+        m_mutex.unlock();
+        return TRUE;
+    }
     // For std::lock_guard and friends.
     void lock() { m_mutex.lock(); }
     void unlock() { m_mutex.unlock(); }

@@ -29,15 +29,15 @@ struct IntRect {
 // desktop window).
 struct InputEvent {
     enum class Kind {
-        TapDown,   // stylus (mouse button) pressed at x, y
-        TapMove,   // moved while pressed
-        TapUp,     // released at x, y
-        KeyDown,   // key: a virtual-key code (VK_RETURN, VK_ESCAPE, 'A', ...)
+        TapDown,  // stylus (mouse button) pressed at x, y
+        TapMove,  // moved while pressed
+        TapUp,    // released at x, y
+        KeyDown,  // key: a virtual-key code (VK_RETURN, VK_ESCAPE, 'A', ...)
         KeyUp,
-        Text,      // text typed (already composed), in text
-        Rotate,    // the user turned the device (a key of the presenter)
-        DropFiles, // files dropped on the window, paths in files (UTF-8)
-        Quit,      // the desktop window was closed
+        Text,       // text typed (already composed), in text
+        Rotate,     // the user turned the device (a key of the presenter)
+        DropFiles,  // files dropped on the window, paths in files (UTF-8)
+        Quit,       // the desktop window was closed
     };
     Kind kind = Kind::Quit;
     int x = 0;

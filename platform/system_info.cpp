@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <sys/time.h>
 #include <cstring>
 #include <ctime>
-#include <sys/time.h>
 
 #include "code_page.h"
 #include "settings.h"
@@ -33,7 +33,9 @@ std::filesystem::path ExecutablePath() {
     return ec ? std::filesystem::path() : p;
 }
 
-std::filesystem::path ExecutableFolder() { return ExecutablePath().parent_path(); }
+std::filesystem::path ExecutableFolder() {
+    return ExecutablePath().parent_path();
+}
 
 std::filesystem::path DeviceFolder() {
     if (auto dir = Setting("PLAT_DEVICE_DIR")) {

@@ -77,8 +77,8 @@ using HMODULE = plat::Module*;
 
 #define LOWORD(l) (static_cast<WORD>(static_cast<std::uintptr_t>(l) & 0xFFFF))
 #define HIWORD(l) (static_cast<WORD>((static_cast<std::uintptr_t>(l) >> 16) & 0xFFFF))
-#define MAKELONG(a, b)                                                        \
-    (static_cast<LONG>((static_cast<DWORD>(static_cast<WORD>(a))) |           \
+#define MAKELONG(a, b)                                              \
+    (static_cast<LONG>((static_cast<DWORD>(static_cast<WORD>(a))) | \
                        (static_cast<DWORD>(static_cast<WORD>(b)) << 16)))
 #define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
 #define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))

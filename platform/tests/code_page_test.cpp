@@ -21,11 +21,13 @@ struct AnsiCase {
 // Real GBK and Big5 bytes, and characters each code page lacks.
 const AnsiCase kAnsiCases[] = {
     {0x0804, 936, L"\u89c6\u9891\u4e2d\u6587", "\xca\xd3\xc6\xb5\xd6\xd0\xce\xc4"},
-    {0x0804, 936, L"ab\uD55Ccd", "ab?cd"},               // Hangul is not in GBK
+    {0x0804, 936, L"ab\uD55Ccd", "ab?cd"},  // Hangul is not in GBK
     {0x0404, 950, L"\u8996\u8a0a\u4e2d\u6587", "\xb5\xf8\xb0\x54\xa4\xa4\xa4\xe5"},
     {0x0C04, 950, L"\u4e2d\uD55C", "\xa4\xa4?"},
     {0x0409, 1252, L"caf\u00e9 \u20ac", "caf\xe9 \x80"},
-    {0x0409, 1252, L"\u4e2d\u6587!", "?" "?!"},
+    {0x0409, 1252, L"\u4e2d\u6587!",
+     "?"
+     "?!"},
     {0x0407, 1252, L"", ""},
 };
 
@@ -60,7 +62,8 @@ TEST_F(CodePageTest, WideCharToMultiByteCountsLikeTheDevice) {
     // Too small a buffer fails as a whole.
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, buf, 3, nullptr, nullptr), 0);
     BOOL usedDefault = FALSE;
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"\uD55C", 1, buf, sizeof buf, nullptr, &usedDefault), 1);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"\uD55C", 1, buf, sizeof buf, nullptr, &usedDefault),
+              1);
     EXPECT_EQ(buf[0], '?');
     EXPECT_TRUE(usedDefault);
 
