@@ -1,0 +1,88 @@
+#include "modmanager/command_line.h"
+
+#include <cstring>
+
+#include "platform/code_page.h"
+
+CString ToolCommandHead(const CString& javaLoaderPath) {
+    return "\"" + javaLoaderPath + "\"";
+}
+
+PasswordOption AppendPasswordOption(CString& commandLine, const CString& password) {
+    if (password.IsEmpty()) {
+        return PASSWORD_NOT_GIVEN;
+    }
+    if (password.Find('"') >= 0) {
+        return PASSWORD_REFUSED;
+    }
+    // Backslashes count only where they stand before a quote; the closing
+    // quote is the one place here. Doubling them there keeps them literal.
+    // A trail byte of a double-byte character is no backslash.
+    int trailing = 0;
+    for (int i = 0; i < password.GetLength(); ++i) {
+        if (plat::IsDBCSLeadByte(static_cast<BYTE>(password[i])) && i + 1 < password.GetLength()) {
+            ++i;
+            trailing = 0;
+        } else {
+            trailing = password[i] == '\\' ? trailing + 1 : 0;
+        }
+    }
+    commandLine += " -w\"";
+    commandLine += password;
+    commandLine += CString('\\', trailing);
+    commandLine += "\"";
+    return PASSWORD_APPENDED;
+}
+
+bool IsPlainModuleName(const char* name) {
+    return std::strpbrk(name, " \t\"") == nullptr;
+}
+
+void AppendDirOperation(CString& commandLine) {
+    commandLine += " -u dir";
+}
+
+void AppendLoadOperation(CString& commandLine) {
+    commandLine += " -u load ";
+}
+
+void AppendEraseOperation(CString& commandLine) {
+    commandLine += " -u erase -f ";
+}
+
+void AppendSaveOperation(CString& commandLine) {
+    commandLine += " -u save ";
+}
+
+bool AppendLoadPath(CString& commandLine, const ModuleInfo& record) {
+    CString path = record.strFolder + record.strName + ".cod";
+    if (path.Find('"') >= 0) {
+        return false;
+    }
+    commandLine += "\"" + path + "\" ";
+    return true;
+}
+
+bool AppendModuleName(CString& commandLine, const char* name) {
+    if (!IsPlainModuleName(name)) {
+        return false;
+    }
+    commandLine += name;
+    commandLine += " ";
+    return true;
+}
+
+bool AppendScreenshotOperation(CString& commandLine, const CString& folder, std::time_t now) {
+    if (folder.Find('"') >= 0) {
+        return false;
+    }
+    char name[128];
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(name, sizeof name, "%Y%m%d%H%M%S.bmp", &local);
+    commandLine += " -u screenshot \"";
+    commandLine += folder;
+    commandLine += name;
+    commandLine += "\"";
+    return true;
+}

@@ -1,0 +1,61 @@
+// The command lines of the handheld tool, one per device operation.
+//
+// Every line is 8-bit text in the ANSI code page, built by appending pieces
+// in this order: the head (the tool's path in double quotes), the password
+// option when a password is given, then the operation's part:
+//   Synchronize  " -u dir"
+//   Install      " -u load " and per module "\"<folder><name>.cod\" "
+//   Uninstall    " -u erase -f " and per module "<name> "
+//   Export       " -u save " and per module "<name> "
+//   Snapshot     " -u screenshot \"<folder><YYYYmmddHHMMSS>.bmp\""
+// The tool splits the line by the Windows C run time's rules, so every
+// piece below is written to arrive as exactly one argument: module names
+// go unquoted and so may hold no blank, tab or double quote, and quoted
+// paths may hold no double quote. A name or path that breaks this is never
+// written; the append reports it, and the operation leaves that module out
+// (or, for the snapshot, does not run the tool).
+#pragma once
+
+#include <ctime>
+
+#include "modmanager/module_info.h"
+#include "platform/cstring.h"
+
+// The head of every line: the tool's path in double quotes.
+CString ToolCommandHead(const CString& javaLoaderPath);
+
+enum PasswordOption {
+    PASSWORD_NOT_GIVEN,  // the password edit is empty: nothing appended
+    PASSWORD_REFUSED,    // it holds a double quote: nothing appended, the operation ends
+    PASSWORD_APPENDED,   // " -w\"<password>\"" appended
+};
+
+// Appends the password option for the current text of the password edit.
+// A password ending in backslashes has them doubled inside the quotes, so
+// that the closing quote still closes and the tool receives the password
+// exactly.
+PasswordOption AppendPasswordOption(CString& commandLine, const CString& password);
+
+// True when a module name arrives as one argument written unquoted: it
+// holds no blank, tab or double quote.
+bool IsPlainModuleName(const char* name);
+
+void AppendDirOperation(CString& commandLine);
+void AppendLoadOperation(CString& commandLine);
+void AppendEraseOperation(CString& commandLine);
+void AppendSaveOperation(CString& commandLine);
+
+// Appends "\"" + folder + name + ".cod\" " for an install; the extension is
+// always written in lower case. Refused (false, nothing appended) when the
+// path holds a double quote, which would end the quotes early and hand the
+// rest of the path to the tool as arguments of its own.
+bool AppendLoadPath(CString& commandLine, const ModuleInfo& record);
+
+// Appends name + " " for an erase or a save; refused (false, nothing
+// appended) for a name that is not plain.
+bool AppendModuleName(CString& commandLine, const char* name);
+
+// Appends " -u screenshot \"" + folder + the local time as
+// "%Y%m%d%H%M%S.bmp" + "\"". The folder ends in '/'. Refused (false,
+// nothing appended) when the folder holds a double quote.
+bool AppendScreenshotOperation(CString& commandLine, const CString& folder, std::time_t now);
