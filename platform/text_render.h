@@ -54,4 +54,8 @@ std::shared_ptr<Font> CreateFontByName(const std::wstring& face, int pixelHeight
 int DrawTextLayout(const PixelTarget& target, const std::vector<IntRect>& clip, const Font& font,
                    std::wstring_view text, IntRect& rect, unsigned flags, std::uint16_t colour);
 
+// The font file a face resolves to (the file CreateFontByName opens), or an
+// empty string when fontconfig finds none.
+std::string ResolveFontFile(const std::wstring& face, int weight, bool italic);
+
 }  // namespace plat
