@@ -7,6 +7,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 }
 
 namespace {
@@ -77,6 +78,11 @@ struct Decoder {
         Take();
     }
 };
+
+class Quiet : public ::testing::Environment {
+    void SetUp() override { av_log_set_level(AV_LOG_ERROR); }
+};
+const auto* const kQuiet = ::testing::AddGlobalTestEnvironment(new Quiet);
 
 TEST(H264Encoder, RejectsOptionsOutOfRange) {
     struct Case {
