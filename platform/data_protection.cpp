@@ -165,6 +165,9 @@ bool Base64Decode(std::string_view text, std::vector<BYTE>& bytes) {
     if (!SodiumReady() || text.size() % 4 != 0) {
         return false;
     }
+    if (text.empty()) {
+        return true;
+    }
     std::vector<BYTE> out(text.size() / 4 * 3);
     size_t length = 0;
     const char* end = nullptr;
