@@ -85,6 +85,20 @@ bool Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The schema's version, kept in the database header; 0 for a new file.
+constexpr int kSchemaVersion = 1;
+
+int SchemaVersion(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version;", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        version = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return version;
+}
+
 // Opens a connection to the registry database, making the schema on first
 // use. Null on failure.
 sqlite3* OpenDatabase() {
@@ -103,6 +117,9 @@ sqlite3* OpenDatabase() {
     // just as safe.
     Exec(db, "PRAGMA journal_mode=WAL;");
     Exec(db, "PRAGMA synchronous=FULL;");
+    if (SchemaVersion(db) == kSchemaVersion) {
+        return db;
+    }
     bool ready = Exec(db, "BEGIN IMMEDIATE;") && Exec(db, kSchema);
     if (ready) {
         Statement root(db, "INSERT OR IGNORE INTO reg_keys(path) VALUES(?);");
@@ -112,7 +129,7 @@ sqlite3* OpenDatabase() {
             ready = sqlite3_step(root.get()) == SQLITE_DONE;
         }
     }
-    ready = ready && Exec(db, "COMMIT;");
+    ready = ready && Exec(db, "PRAGMA user_version=1;") && Exec(db, "COMMIT;");
     if (!ready) {
         Exec(db, "ROLLBACK;");
         sqlite3_close_v2(db);
@@ -198,6 +215,12 @@ LONG OpenKey(HKEY key, LPCWSTR subKey, REGSAM access, bool create, PHKEY result,
         return Hand(std::move(handle), result);
     }
 
+    if (FindKey(db, handle->path, &handle->id)) {
+        if (disposition != nullptr) {
+            *disposition = REG_OPENED_EXISTING_KEY;
+        }
+        return Hand(std::move(handle), result);
+    }
     bool created = false;
     bool ok = Exec(db, "BEGIN IMMEDIATE;");
     if (ok) {
