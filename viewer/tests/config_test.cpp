@@ -113,6 +113,13 @@ TEST_F(ConfigTest, SettingsDialogTextsComeFromTheirKeys) {
     expect(texts.m_strOKText, "set_ok");
     expect(texts.m_strAddText, "set_add");
     expect(texts.m_strDeleteText, "set_delete");
+
+    // The dialog texts were read once; every other look-up reads the file.
+    Write("[lan1]\nset_title=new\n");
+    expect(texts.m_strTitleText, "set_title");
+    CSkinConfig dialog;
+    dialog.DetectLanguage();
+    EXPECT_EQ(dialog.GetLangString(L"set_title"), CString(L"new"));
 }
 
 TEST_F(ConfigTest, WithoutConfigTxtEverythingIsEmptyAndAWriteCreatesIt) {
