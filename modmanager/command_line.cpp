@@ -1,8 +1,11 @@
 #include "modmanager/command_line.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/code_page.h"
+#include "platform/system_info.h"
 
 CString ToolCommandHead(const CString& javaLoaderPath) {
     return "\"" + javaLoaderPath + "\"";
@@ -54,8 +57,27 @@ void AppendSaveOperation(CString& commandLine) {
     commandLine += " -u save ";
 }
 
+namespace {
+
+// The install path: folder + name + ".cod". The desktop's file system
+// ignored case, so the lower-case extension found any .COD file; this one
+// does not, so when the lower-case spelling names no file, the spelling the
+// file has on disk is taken instead.
+CString InstallPath(const ModuleInfo& record) {
+    const CString stem = record.strFolder + record.strName;
+    for (const char* ext : {".cod", ".COD", ".Cod", ".cOD", ".CoD", ".cOd", ".coD", ".COd"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(plat::AnsiToPath((stem + ext).GetString()), ec)) {
+            return stem + ext;
+        }
+    }
+    return stem + ".cod";
+}
+
+}  // namespace
+
 bool AppendLoadPath(CString& commandLine, const ModuleInfo& record) {
-    CString path = record.strFolder + record.strName + ".cod";
+    CString path = InstallPath(record);
     if (path.Find('"') >= 0) {
         return false;
     }

@@ -46,7 +46,8 @@ void AppendEraseOperation(CString& commandLine);
 void AppendSaveOperation(CString& commandLine);
 
 // Appends "\"" + folder + name + ".cod\" " for an install; the extension is
-// always written in lower case. Refused (false, nothing appended) when the
+// written in lower case unless only another spelling of it names a file
+// (this file system tells App.COD from App.cod). Refused (false, nothing appended) when the
 // path holds a double quote, which would end the quotes early and hand the
 // rest of the path to the tool as arguments of its own.
 bool AppendLoadPath(CString& commandLine, const ModuleInfo& record);

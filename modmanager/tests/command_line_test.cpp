@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +121,24 @@ TEST(CommandLineTest, ModuleListsOfTheOperations) {
     }
     EXPECT_TRUE(IsPlainModuleName("net_rim_os"));
     EXPECT_FALSE(IsPlainModuleName("My App"));
+}
+
+TEST(CommandLineTest, InstallPathKeepsTheExtensionAsTheFileSpellsIt) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("loadpath-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* file : {"Up.COD", "both.cod", "both.COD", "mixed.cOd"}) {
+        std::ofstream(dir / file) << "x";
+    }
+    const std::string folder = dir.string() + "/";
+    const std::pair<const char*, const char*> cases[] = {
+        {"Up", "Up.COD"}, {"both", "both.cod"}, {"mixed", "mixed.cOd"}, {"gone", "gone.cod"}};
+    for (const auto& [name, file] : cases) {
+        CString line;
+        ASSERT_TRUE(AppendLoadPath(line, ModuleInfo{name, "", 1, FALSE, folder.c_str()}));
+        EXPECT_EQ(line.str(), "\"" + folder + file + "\" ") << name;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(CommandLineTest, SnapshotNamesTheFileAfterTheLocalTime) {
