@@ -79,8 +79,8 @@ bool CIniFile::LoadFile(const std::string& fileName) {
     m_fp = nullptr;
 
     // The file is read as the C library's text mode reads it (CR LF as one
-    // line feed), in the pieces that fgets with a 512-byte buffer returns:
-    // a piece ends behind a line feed or after 511 bytes.
+    // line feed), in the chunks that fgets with a 512-byte buffer returns:
+    // a chunk ends behind a line feed or after 511 bytes.
     std::vector<std::string> lines;
     char buffer[512];
     size_t pos = 0;

@@ -6,7 +6,7 @@
 // then GetValue (a read) or SetValue (a write), then destroy. Sections and
 // keys compare byte by byte; no code page or locale applies here.
 //
-// Lines are read in pieces of at most 511 bytes (a longer line becomes
+// Lines are read in chunks of at most 511 bytes (a longer line becomes
 // several lines). A header line starts with "["; a line holding "=" is a
 // key line; everything else (blank lines too) is a comment line, stored
 // under the key "##", and under the section "###" while no named section

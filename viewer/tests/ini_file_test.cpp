@@ -192,7 +192,7 @@ TEST_F(IniFileTest, DuplicateKeysReadTheFirstAfterTheLastChanged) {
     EXPECT_EQ(Read(), "[server]\nserver_address=a\nserver_address=c\n");
 }
 
-TEST_F(IniFileTest, LongLinesArriveInPiecesOf511Bytes) {
+TEST_F(IniFileTest, LongLinesArriveInChunksOf511Bytes) {
     struct Case {
         std::string line;
         std::vector<IniEntry> entries;
