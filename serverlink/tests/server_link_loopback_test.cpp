@@ -373,6 +373,27 @@ TEST(TcpClientLoopback, ServerCloseEndsTheThreadSilentlyAndCloseClosesOnce) {
     EXPECT_FALSE(client.Close());
 }
 
+// An unconnected socket polls as readable here; the receive thread must
+// neither read from it nor give up before the connection is made.
+TEST(TcpClientLoopback, ReceiveThreadWaitsForTheConnection) {
+    DebugCapture debug;
+    SimProcess sim(kStream);
+    RecordingNotify notify;
+    auto link = std::make_unique<CServerLink>(&notify);
+    CTCPClient_CE client;
+    ASSERT_TRUE(client.Create(link.get(), L"127.0.0.1", sim.Port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(client.Connect());
+    BYTE login[kMaxRequestSize];
+    const int n = BuildLoginMessage(login, 0, LOGIN_MODE_V5, "admin", "", 0);
+    ASSERT_TRUE(client.Send(reinterpret_cast<const char*>(login), n));
+    EXPECT_TRUE(WaitFor([&] { return notify.Frames().size() >= 2; }));
+    EXPECT_EQ(debug.All().find("Socket error"), std::string::npos);
+    const auto start = Clock::now();
+    EXPECT_TRUE(client.Close());
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
+}
+
 TEST(TcpClientLoopback, SendOnAFailedClient) {
     // A port nobody listens on: the simulator's, after it has ended.
     int port;
