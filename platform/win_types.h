@@ -36,6 +36,7 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;
 using SIZE_T = std::size_t;
 
