@@ -22,8 +22,12 @@ CString GetAppDirectory(HINSTANCE instance) {
     GetModuleFileNameA(instance, path, sizeof path);
     auto* s = reinterpret_cast<unsigned char*>(path);
     unsigned char* last = _mbsrchr(s, '/');
+    // Without any separator the folder is unknown; an empty one leaves the
+    // tool to be found in the current directory.
     if (last != nullptr) {
         last[1] = '\0';
+    } else {
+        path[0] = '\0';
     }
     return CString(path);
 }

@@ -11,7 +11,8 @@
 #include "platform/cstring.h"
 #include "platform/win_types.h"
 
-// The folder of the program's executable, ending in its separator '/'.
+// The folder of the program's executable, ending in its separator '/';
+// empty when the executable's path holds no separator.
 CString GetAppDirectory(HINSTANCE instance);
 
 // Runs the command line and waits for the tool to end. Returns its exit

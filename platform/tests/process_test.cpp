@@ -339,6 +339,29 @@ void CreatePipeWithoutDescriptors() {
     std::_Exit(!ok && GetLastError() == ERROR_TOO_MANY_OPEN_FILES ? 0 : 1);
 }
 
+TEST(ProcessTest, ChildWhoseHandlesAreClosedIsStillReaped) {
+    std::string cmd = Py("import time; time.sleep(0.2)");
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &si, &pi));
+    const fs::path proc = "/proc/" + std::to_string(pi.dwProcessId);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // A zombie keeps its /proc entry until someone waits for it.
+    bool gone = false;
+    for (int i = 0; i < 3000 && !gone; ++i) {
+        gone = !fs::exists(proc);
+        if (!gone) {
+            Sleep(10);
+        }
+    }
+    EXPECT_TRUE(gone);
+}
+
 TEST(ProcessTest, PipeCreationFailureIsReported) {
     // In a child of its own, so that the lowered limit touches nothing else.
     EXPECT_EXIT(CreatePipeWithoutDescriptors(), ::testing::ExitedWithCode(0), "");
