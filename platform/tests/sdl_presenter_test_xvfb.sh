@@ -1,0 +1,114 @@
+#!/bin/bash
+# The SDL presenter on a real X display (run under with_xvfb.sh): clicks
+# made with xdotool arrive as taps at device coordinates, keys and typed
+# text arrive, and a screenshot of the window is the probe's pattern
+# scaled by the zoom, pixel for pixel.
+#
+#   sdl_presenter_test_xvfb.sh PROBE
+set -u
+probe=$1
+zoom=2
+work=$(mktemp -d)
+PPID_PROBE=
+cleanup() {
+    if [ -n "$PPID_PROBE" ]; then
+        kill "$PPID_PROBE" 2>/dev/null || true
+        wait "$PPID_PROBE" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- probe said:" >&2
+    cat "$work/log" >&2
+    echo "--- its errors:" >&2
+    head -n 60 "$work/err" >&2
+    exit 1
+}
+
+# The X and desktop-bus libraries SDL loads keep some memory to the end
+# (and are unloaded before the leak check can name them); the presenter's
+# own leaks are checked by platform_sdl_tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# The probe writes to a pipe (it prints its window id only to one).
+mkfifo "$work/out"
+SDL_RENDER_DRIVER=software SDL_VIDEODRIVER=x11 "$probe" "$zoom" "$work/pattern.ppm" \
+    >"$work/out" 2>"$work/err" &
+PPID_PROBE=$!
+exec 4<"$work/out"
+: >"$work/log"
+
+# Reads the probe's lines until one equals $1 (10 s at most).
+expect_line() {
+    local line
+    while IFS= read -r -t 10 -u 4 line; do
+        echo "$line" >>"$work/log"
+        [ "$line" = "$1" ] && return 0
+    done
+    fail "no line \"$1\""
+}
+
+# Reads lines until one matches the regular expression $1; leaves it in $got.
+expect_match() {
+    local line
+    while IFS= read -r -t 10 -u 4 line; do
+        echo "$line" >>"$work/log"
+        if [[ $line =~ $1 ]]; then
+            got=$line
+            return 0
+        fi
+    done
+    fail "no line matching $1"
+}
+
+expect_match '^window (0x[0-9a-f]+)$'
+wid=$(printf '%d' "${BASH_REMATCH[1]}")
+expect_line "ready"
+# Clicks go to whatever is under the pointer: wait until the window maps.
+timeout 10 xdotool search --sync --onlyvisible --name '^presenter probe$' >/dev/null ||
+    fail "the window never became visible"
+
+# Window pixels -> device pixels: divided by the zoom, rounding down.
+while read -r wx wy dx dy; do
+    xdotool mousemove --sync --window "$wid" "$wx" "$wy" click 1
+    expect_line "tap down $dx $dy"
+    expect_line "tap up $dx $dy"
+done <<CLICKS
+0 0 0 0
+31 45 15 22
+199 141 99 70
+239 159 119 79
+CLICKS
+
+xdotool key Return
+expect_line "key 13"
+xdotool key F9
+expect_line "rotate"
+xdotool type --delay 0 'k'
+expect_line "key 75"
+expect_line "text k"
+
+# The window may still be mapping when the probe is ready; the presenter
+# shows the picture again on exposure, so give it a few tries.
+convert "$work/pattern.ppm" -sample "$((zoom * 100))%" "$work/expected.png" || fail "convert"
+diff=unknown
+for _ in $(seq 1 50); do
+    import -window "$wid" "$work/shot.png" 2>/dev/null &&
+        diff=$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1)
+    [ "$diff" = "0" ] && break
+    sleep 0.1
+done
+[ "$diff" = "0" ] || fail "screenshot differs from the pattern in $diff pixels"
+size=$(identify -format '%wx%h' "$work/shot.png")
+[ "$size" = "240x160" ] || fail "window is $size"
+
+xdotool key Escape
+expect_line "key 27"
+wait "$PPID_PROBE"
+status=$?
+PPID_PROBE=
+[ "$status" -eq 0 ] || fail "probe ended with $status"
+echo "ok"
