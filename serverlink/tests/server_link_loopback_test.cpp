@@ -201,6 +201,21 @@ TEST(ServerLinkLoopback, FramesMatchTheEncoderAndDecode) {
     }
 }
 
+TEST(ServerLinkLoopback, BFrameStreamDecodes) {
+    SimProcess sim(With({"--b-frames"}));
+    Session s;
+    ASSERT_TRUE(s.Open(sim, L"admin", L"", 0, LOGIN_MODE_V5));
+    ASSERT_TRUE(s.WaitFrames(20));
+    Decoder dec;
+    const std::vector<Bytes> frames = s.notify.Frames();
+    for (size_t i = 0; i < 20; ++i)
+        EXPECT_TRUE(dec.Feed(frames[i])) << i;
+    EXPECT_EQ(s.notify.Keys()[0], 1);
+    // The decoder holds back at most the reordering delay.
+    EXPECT_GE(dec.pictures, 16);
+    EXPECT_LT(DistanceToChannel(dec, 0), DistanceToChannel(dec, 1));
+}
+
 TEST(ServerLinkLoopback, RequestsArriveAsLogged) {
     TempDir dir;
     const std::string log = dir.Path() + "/requests.log";

@@ -354,9 +354,11 @@ bool Session::HandleMessage(std::uint32_t sequence, const std::uint8_t* body, si
                 m_channel = r.newChannel;
                 if (!SendStreamFormat(TLV_T_STREAM_FORMAT_INFO))
                     return false;
-                // Pictures of the old channel still held by the encoder go.
+                // A fresh encoder: nothing of the old channel is held back
+                // (B-frames), and the new channel starts with a key frame.
                 m_pending.clear();
-                m_encoder.ForceKeyFrame();
+                if (!StartEncoder())
+                    return false;
             }
         } else {
             m_server->Log("request type=" + std::to_string(type) +
