@@ -1,15 +1,15 @@
 // The command lines of the handheld tool, one per device operation.
 //
-// Every line is 8-bit text in the ANSI code page, built by appending pieces
-// in this order: the head (the tool's path in double quotes), the password
-// option when a password is given, then the operation's part:
+// Every line is 8-bit text in the ANSI code page, built by appending, in
+// this order: the head (the tool's path in double quotes), the password
+// option when a password is given, then the operation's arguments:
 //   Synchronize  " -u dir"
 //   Install      " -u load " and per module "\"<folder><name>.cod\" "
 //   Uninstall    " -u erase -f " and per module "<name> "
 //   Export       " -u save " and per module "<name> "
 //   Snapshot     " -u screenshot \"<folder><YYYYmmddHHMMSS>.bmp\""
 // The tool splits the line by the Windows C run time's rules, so every
-// piece below is written to arrive as exactly one argument: module names
+// name and path below is written to arrive as exactly one argument: module names
 // go unquoted and so may hold no blank, tab or double quote, and quoted
 // paths may hold no double quote. A name or path that breaks this is never
 // written; the append reports it, and the operation leaves that module out

@@ -23,8 +23,8 @@ DWORD RunProcess(const CString& commandLine);
 
 // Runs the command line and returns what the tool wrote to its standard
 // output and standard error together, in the order written, once the tool
-// has closed them; the exit code is not read. Read in pieces of at most
-// 4,095 bytes: a zero byte in the output drops the rest of its piece, so
+// has closed them; the exit code is not read. Read in chunks of at most
+// 4,095 bytes: a zero byte in the output drops the rest of its chunk, so
 // the text never holds one. "Failed to Create Pipe!" or "Failed to Create
 // Process!" come back in place of the output when those steps fail.
 // showCode is handed to the tool's start-up data.

@@ -146,7 +146,7 @@ namespace plat {
 // literally. The arguments follow, separated by runs of blanks and tabs:
 // double quotes group and are removed, 2n backslashes before a quote give
 // n backslashes (the quote groups), 2n + 1 give n and a literal quote, a
-// pair of quotes inside a quoted part gives one literal quote, other
+// pair of quotes inside a quoted stretch gives one literal quote, other
 // backslashes are literal. A double-byte character of the ANSI code page
 // is copied whole.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);

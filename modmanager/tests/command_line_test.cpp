@@ -97,7 +97,7 @@ TEST(CommandLineTest, ModuleListsOfTheOperations) {
 
     struct NameCase {
         void (*operation)(CString&);
-        const char* part;
+        const char* words;
         const char* verb;
     };
     const NameCase operations[] = {
@@ -107,11 +107,12 @@ TEST(CommandLineTest, ModuleListsOfTheOperations) {
     for (const auto& op : operations) {
         CString line = ToolCommandHead(kTool);
         op.operation(line);
-        EXPECT_EQ(line, CString(ToolCommandHead(kTool) + op.part));  // no module: the part alone
+        EXPECT_EQ(line,
+                  CString(ToolCommandHead(kTool) + op.words));  // no module: the operation alone
         for (const char* name : {"a", "My App", "tab\tname", "q\"uote", "b"}) {
             AppendModuleName(line, name);
         }
-        EXPECT_EQ(line, CString(ToolCommandHead(kTool) + op.part + "a b "));
+        EXPECT_EQ(line, CString(ToolCommandHead(kTool) + op.words + "a b "));
         Args expected{kTool, "-u", op.verb};
         if (op.operation == AppendEraseOperation) {
             expected.push_back("-f");

@@ -204,8 +204,8 @@ TEST_F(ToolRunnerTest, FaultyOutputs) {
         {"exit-code",
          {"net_rim_bb_browser", "net_rim_bb_clock", "net_rim_bb_phone", "net_rim_os", "sudoku",
           "worldclock"}},
-        // The zero byte behind the first row costs the rest of that piece
-        // only; the rows of the next piece are read.
+        // The zero byte behind the first row costs the rest of that chunk
+        // only; the rows of the next chunk are read.
         {"zero-byte",
          {"net_rim_bb_browser", "net_rim_bb_clock", "net_rim_bb_phone", "net_rim_os", "sudoku",
           "worldclock"}},

@@ -17,7 +17,7 @@
 // Fault modes, from the setting JAVALOADER_SIM_FAULT or else the first
 // word of the file "fault" in the state folder:
 //   garbage    dir prints bytes that are no listing
-//   zero-byte  dir writes its first 4,095 bytes in one piece holding a zero
+//   zero-byte  dir writes its first 4,095 bytes in one chunk holding a zero
 //              byte after the first row, the rest of the rows behind it
 //   no-dash    dir prints its rows without the two dash lines
 //   exit-code  every command prints as usual, changes nothing and exits 3
@@ -94,21 +94,21 @@ void PrintListing(const std::vector<Module>& modules, const std::string& fault) 
         return;
     }
     if (fault == "zero-byte") {
-        // One piece of exactly 4,095 bytes (a pipe hands it over whole):
+        // One chunk of exactly 4,095 bytes (a pipe hands it over whole):
         // the first row, a zero byte, then filler rows that a reader of the
-        // piece as text never sees; the other rows follow in a second write.
-        std::string piece = std::string(kHeader) + kDash;
+        // chunk as text never sees; the other rows follow in a second write.
+        std::string chunk = std::string(kHeader) + kDash;
         size_t first = modules.empty() ? 0 : 1;
         for (size_t i = 0; i < first; ++i) {
-            piece += Row(modules[i]);
+            chunk += Row(modules[i]);
         }
-        piece += '\0';
-        while (piece.size() < 4095) {
-            piece += "lost_behind_zero 0.0 1\n";
+        chunk += '\0';
+        while (chunk.size() < 4095) {
+            chunk += "lost_behind_zero 0.0 1\n";
         }
-        piece.resize(4095);
-        piece.back() = '\n';
-        WriteAll(piece);
+        chunk.resize(4095);
+        chunk.back() = '\n';
+        WriteAll(chunk);
         std::string rest;
         for (size_t i = first; i < modules.size(); ++i) {
             rest += Row(modules[i]);
