@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/code_page.h"
@@ -69,11 +70,15 @@ struct ProcessState {
     ~ProcessState() {
         if (!ended) {
             pid_t child = pid;
-            std::thread([child] {
-                int status = 0;
-                while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-                }
-            }).detach();
+            try {
+                std::thread([child] {
+                    int status = 0;
+                    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+                    }
+                }).detach();
+            } catch (const std::system_error&) {
+                // No thread to spare: the child stays a zombie until we end.
+            }
         }
     }
 
