@@ -9,7 +9,9 @@
 //
 //   sdl_presenter_test_probe ZOOM PATTERN.ppm
 //
-// It ends on Escape, on closing the window, or after a minute.
+// The key C puts a two-line text on the clipboard ("clipboard" once done),
+// T sets a new title ("title"). It ends on Escape, on closing the window,
+// or after a minute.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +119,12 @@ int main(int argc, char** argv) {
                 case K::KeyDown:
                     std::printf("key %d\n", e.key);
                     done = done || e.key == 27;
+                    if (e.key == 'C' && presenter->SetClipboardText("first line\r\nsecond"))
+                        std::printf("clipboard\n");
+                    if (e.key == 'T') {
+                        presenter->SetTitle(L"Brantel \u4e2d");
+                        std::printf("title\n");
+                    }
                     break;
                 case K::KeyUp:
                     std::printf("keyup %d\n", e.key);

@@ -83,6 +83,13 @@ done <<CLICKS
 239 159 119 79
 CLICKS
 
+# A drag: moves while pressed arrive as tap moves.
+xdotool mousemove --sync --window "$wid" 20 21 mousedown 1 \
+    mousemove --sync --window "$wid" 61 40 mouseup 1
+expect_line "tap down 10 10"
+expect_line "tap move 30 20"
+expect_line "tap up 30 20"
+
 xdotool key Return
 expect_line "key 13"
 xdotool key F9
@@ -90,6 +97,16 @@ expect_line "rotate"
 xdotool type --delay 0 'k'
 expect_line "key 75"
 expect_line "text k"
+
+xdotool key c
+expect_line "clipboard"
+# CR LF survives; the text is there while the program runs.
+clip=$(timeout 5 xclip -o -selection clipboard | od -An -tx1 | tr -d ' \n')
+[ "$clip" = "6669727374206c696e650d0a7365636f6e64" ] || fail "clipboard holds $clip"
+xdotool key t
+expect_line "title"
+title=$(xdotool getwindowname "$wid")
+[ "$title" = "Brantel 中" ] || fail "title is [$title]"
 
 # The window may still be mapping when the probe is ready; the presenter
 # shows the picture again on exposure, so give it a few tries.
