@@ -333,6 +333,24 @@ TEST(ServerLinkLoopback, SeveralConnectionsAtOnce) {
     }
 }
 
+TEST(ServerLinkLoopback, ConnectionsBeyondTheLimitAreClosed) {
+    TempDir dir;
+    const std::string log = dir.Path() + "/requests.log";
+    SimProcess sim(With({"--max-connections", "1", "--log", log}));
+    Session first, second;
+    ASSERT_TRUE(first.Open(sim, L"admin", L"", 0, LOGIN_MODE_V5));
+    ASSERT_TRUE(first.WaitFrames(1));
+    ASSERT_TRUE(second.link->Connect(L"127.0.0.1", sim.Port()));
+    second.link->Login(L"admin", L"", 0, LOGIN_MODE_V5);
+    ASSERT_TRUE(WaitFor([&] { return ReadLines(log).size() >= 2; }));
+    EXPECT_EQ(ReadLines(log)[1], "refused connection: too many");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(second.notify.Events().empty());
+    // The first goes on streaming.
+    const size_t n = first.notify.Frames().size();
+    EXPECT_TRUE(first.WaitFrames(n + 3));
+}
+
 TEST(ServerLinkLoopback, DisconnectIsQuickAndFinal) {
     struct Case {
         const char* what;
