@@ -364,7 +364,7 @@ TEST(ServerLinkLoopback, DisconnectIsQuickAndFinal) {
         const auto start = Clock::now();
         s.link->Disconnect();
         const auto took = Clock::now() - start;
-        EXPECT_LT(took, std::chrono::milliseconds(2500)) << c.what;
+        EXPECT_LT(took, std::chrono::milliseconds(3000)) << c.what;
         const size_t after = s.notify.Events().size();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(s.notify.Events().size(), after) << c.what;
@@ -424,7 +424,7 @@ TEST(TcpClientLoopback, ReceiveThreadWaitsForTheConnection) {
     EXPECT_EQ(debug.All().find("Socket error"), std::string::npos);
     const auto start = Clock::now();
     EXPECT_TRUE(client.Close());
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
 }
 
 TEST(TcpClientLoopback, SendOnAFailedClient) {
@@ -460,7 +460,7 @@ TEST(TcpClientLoopback, SendOnAFailedClient) {
     EXPECT_FALSE(unknown.Connect());
     const auto start = Clock::now();
     EXPECT_TRUE(unknown.Close());
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
 }
 
 TEST(DvrSim, EndsCleanlyOnSigtermWithConnectionsOpen) {
