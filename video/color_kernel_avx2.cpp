@@ -15,21 +15,22 @@
 namespace {
 
 struct ChromaTerms {
-    __m256i hi;  // high halves, plus 1 (see Channel)
-    __m256i lo;  // low halves
+    __m256i hi;  // high halves
+    __m256i lo;  // low halves, less 1 where not 0 (see Channel)
 };
 
 AVX2_TARGET inline __m256i Mask(const ShuffleMask& m) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(m.bytes)));
 }
 
-// One colour channel of 16 pixels; the extra 1 of the chroma high half is
-// taken back by the compare where the low halves carry nothing.
+// One colour channel of a vector of pixels: base = y' + high(y' x 10773)
+// and low = low(y' x 10773) per pixel, and the halves of the pixel's chroma
+// term, the low one less 1 where it is not 0. The average of the low
+// halves then has the carry of their sum in its top bit (low is never
+// 0xFFFF for any luma byte, so a chroma low half of 0 carries nothing).
 AVX2_TARGET inline __m256i Channel(__m256i base, __m256i low, __m256i chromaHi, __m256i chromaLo) {
-    const __m256i sum = _mm256_add_epi16(low, chromaLo);
-    const __m256i saturated = _mm256_adds_epu16(low, chromaLo);
-    const __m256i noCarry = _mm256_cmpeq_epi16(sum, saturated);
-    return _mm256_add_epi16(_mm256_add_epi16(base, chromaHi), noCarry);
+    const __m256i carry = _mm256_srli_epi16(_mm256_avg_epu16(low, chromaLo), 15);
+    return _mm256_add_epi16(_mm256_add_epi16(base, chromaHi), carry);
 }
 
 // Chroma terms of chroma samples 0-15 (natural order) doubled, one per
@@ -106,12 +107,10 @@ AVX2_TARGET int I420RowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU
             _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pV + c))), bias);
         const __m256i u2 = _mm256_add_epi16(u, u);
         const __m256i v2 = _mm256_add_epi16(v, v);
-        const ChromaTerms cb = {
-            _mm256_add_epi16(_mm256_add_epi16(u2, _mm256_mulhi_epi16(u, ubFrac)), one),
-            _mm256_mullo_epi16(u, ubFrac)};
-        const ChromaTerms cr = {
-            _mm256_add_epi16(_mm256_add_epi16(v2, _mm256_mulhi_epi16(v, vrFrac)), one),
-            _mm256_mullo_epi16(v, vrFrac)};
+        const ChromaTerms cb = {_mm256_add_epi16(u2, _mm256_mulhi_epi16(u, ubFrac)),
+                                _mm256_subs_epu16(_mm256_mullo_epi16(u, ubFrac), one)};
+        const ChromaTerms cr = {_mm256_add_epi16(v2, _mm256_mulhi_epi16(v, vrFrac)),
+                                _mm256_subs_epu16(_mm256_mullo_epi16(v, vrFrac), one)};
         // In-lane unpacking and packing undo each other, so the green halves
         // come back in natural order.
         const __m256i g0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(v, u), gPair);
@@ -120,7 +119,7 @@ AVX2_TARGET int I420RowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU
             _mm256_packs_epi32(_mm256_srai_epi32(g0, 16), _mm256_srai_epi32(g1, 16));
         const __m256i gLo = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(g0, 16), 16),
                                                _mm256_srai_epi32(_mm256_slli_epi32(g1, 16), 16));
-        const ChromaTerms cg = {_mm256_add_epi16(_mm256_sub_epi16(gHi, v), one), gLo};
+        const ChromaTerms cg = {_mm256_sub_epi16(gHi, v), _mm256_subs_epu16(gLo, one)};
 
         const PixelChroma b = Spread(cb);
         const PixelChroma g = Spread(cg);

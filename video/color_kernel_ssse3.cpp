@@ -12,23 +12,22 @@
 namespace {
 
 struct ChromaTerms {
-    __m128i hi;  // high halves, plus 1 (see Channel)
-    __m128i lo;  // low halves
+    __m128i hi;  // high halves
+    __m128i lo;  // low halves, less 1 where not 0 (see Channel)
 };
 
 SSSE3_TARGET inline __m128i Mask(const ShuffleMask& m) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(m.bytes));
 }
 
-// One colour channel of 8 pixels: base = y' + high(y' x 10773) and
-// low = low(y' x 10773) per pixel, and the halves of the pixel's chroma
-// term, whose high half carries an extra 1. The compare gives -1 where the
-// low halves carry nothing, which takes that 1 back.
+// One colour channel of a vector of pixels: base = y' + high(y' x 10773)
+// and low = low(y' x 10773) per pixel, and the halves of the pixel's chroma
+// term, the low one less 1 where it is not 0. The average of the low
+// halves then has the carry of their sum in its top bit (low is never
+// 0xFFFF for any luma byte, so a chroma low half of 0 carries nothing).
 SSSE3_TARGET inline __m128i Channel(__m128i base, __m128i low, __m128i chromaHi, __m128i chromaLo) {
-    const __m128i sum = _mm_add_epi16(low, chromaLo);
-    const __m128i saturated = _mm_adds_epu16(low, chromaLo);
-    const __m128i noCarry = _mm_cmpeq_epi16(sum, saturated);
-    return _mm_add_epi16(_mm_add_epi16(base, chromaHi), noCarry);
+    const __m128i carry = _mm_srli_epi16(_mm_avg_epu16(low, chromaLo), 15);
+    return _mm_add_epi16(_mm_add_epi16(base, chromaHi), carry);
 }
 
 // One channel's chroma halves doubled, one per pixel: pixels 0-7, 8-15.
@@ -99,17 +98,17 @@ SSSE3_TARGET int I420RowPairSsse3(const BYTE* pY0, const BYTE* pY1, const BYTE* 
             bias);
         const __m128i u2 = _mm_add_epi16(u, u);
         const __m128i v2 = _mm_add_epi16(v, v);
-        const ChromaTerms cb = {_mm_add_epi16(_mm_add_epi16(u2, _mm_mulhi_epi16(u, ubFrac)), one),
-                                _mm_mullo_epi16(u, ubFrac)};
-        const ChromaTerms cr = {_mm_add_epi16(_mm_add_epi16(v2, _mm_mulhi_epi16(v, vrFrac)), one),
-                                _mm_mullo_epi16(v, vrFrac)};
+        const ChromaTerms cb = {_mm_add_epi16(u2, _mm_mulhi_epi16(u, ubFrac)),
+                                _mm_subs_epu16(_mm_mullo_epi16(u, ubFrac), one)};
+        const ChromaTerms cr = {_mm_add_epi16(v2, _mm_mulhi_epi16(v, vrFrac)),
+                                _mm_subs_epu16(_mm_mullo_epi16(v, vrFrac), one)};
         // The green sum needs 32 bits: one multiply-add per (v', u') pair.
         const __m128i g0 = _mm_madd_epi16(_mm_unpacklo_epi16(v, u), gPair);
         const __m128i g1 = _mm_madd_epi16(_mm_unpackhi_epi16(v, u), gPair);
         const __m128i gHi = _mm_packs_epi32(_mm_srai_epi32(g0, 16), _mm_srai_epi32(g1, 16));
         const __m128i gLo = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(g0, 16), 16),
                                             _mm_srai_epi32(_mm_slli_epi32(g1, 16), 16));
-        const ChromaTerms cg = {_mm_add_epi16(_mm_sub_epi16(gHi, v), one), gLo};
+        const ChromaTerms cg = {_mm_sub_epi16(gHi, v), _mm_subs_epu16(gLo, one)};
 
         const PixelChroma b = Spread(cb);
         const PixelChroma g = Spread(cg);

@@ -1,10 +1,13 @@
 // The colour converter against libyuv and swscale, and a frame's decoding
 // with and without the conversions, at the picture sizes of camera servers.
 //
-// Run with repetitions and compare medians, e.g.
+// Run with repetitions, interleaved, and compare medians, e.g.
 //   video_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+//               --benchmark_enable_random_interleaving=true
+// (bench/video/medians.py puts the medians and ratios side by side.)
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -19,6 +22,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -98,6 +102,7 @@ void BM_I420ToBGR24_Libyuv(benchmark::State& state) {
 
 // swscale writing bottom-up through a negative stride.
 void BM_I420ToBGR24_Swscale(benchmark::State& state) {
+    av_log_set_level(AV_LOG_QUIET);
     Pictures p = MakePictures(state.range(0), state.range(1));
     SwsContext* sws = sws_getContext(p.width, p.height, AV_PIX_FMT_YUV420P, p.width, p.height,
                                      AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -148,6 +153,7 @@ void BM_BGR24ToRGB565_Libyuv(benchmark::State& state) {
 }
 
 void BM_BGR24ToRGB565_Swscale(benchmark::State& state) {
+    av_log_set_level(AV_LOG_QUIET);
     Pictures p = MakePictures(state.range(0), state.range(1));
     SwsContext* sws = sws_getContext(p.width, p.height, AV_PIX_FMT_BGR24, p.width, p.height,
                                      AV_PIX_FMT_RGB565LE, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -265,6 +271,9 @@ void BM_Decode_Wrapper(benchmark::State& state) {
     Bytes rgb(static_cast<size_t>(w) * h * 4);
     H264Decoder* decoder = nullptr;
     size_t next = frames.size();
+    // The conversions' own share of each frame, timed inside the same run so
+    // that the machine's load weighs on both parts alike.
+    std::chrono::steady_clock::duration converting{};
     for (auto _ : state) {
         if (next == frames.size()) {
             state.PauseTiming();
@@ -284,13 +293,20 @@ void BM_Decode_Wrapper(benchmark::State& state) {
             const uint8_t* y = yuv.data();
             const uint8_t* u = y + pw * ph;
             const uint8_t* v = u + pw * ph / 4;
+            const auto start = std::chrono::steady_clock::now();
             Converter().I420ToBGR24(y, u, v, rgb.data(), pw, ph);
             Converter().BGR24ToRGB565(rgb.data(), reinterpret_cast<WORD*>(yuv.data()), pw, ph);
+            converting += std::chrono::steady_clock::now() - start;
         }
         benchmark::ClobberMemory();
     }
     H264DecoderClose(decoder);
     state.SetItemsProcessed(state.iterations());
+    if (convert) {
+        state.counters["convert_us"] =
+            benchmark::Counter(std::chrono::duration<double, std::micro>(converting).count() /
+                               static_cast<double>(state.iterations()));
+    }
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
