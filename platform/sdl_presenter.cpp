@@ -102,6 +102,7 @@ public:
     bool SetClipboardText(const std::string& utf8) override;
 
 private:
+    void Close();
     void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
     void Tap(InputEvent::Kind kind, int windowX, int windowY, std::vector<InputEvent>& out) const;
     void Upload(const IntRect& r);
@@ -130,6 +131,11 @@ private:
 };
 
 SdlPresenter::~SdlPresenter() {
+    Close();
+}
+
+void SdlPresenter::Close() {
+    m_wakeEvent = static_cast<Uint32>(-1);
     if (m_arrow)
         SDL_FreeCursor(m_arrow);
     if (m_wait)
@@ -140,7 +146,12 @@ SdlPresenter::~SdlPresenter() {
         SDL_DestroyRenderer(m_renderer);
     if (m_window)
         SDL_DestroyWindow(m_window);
+    m_arrow = m_wait = nullptr;
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_window = nullptr;
     if (m_videoStarted) {
+        m_videoStarted = false;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last user of SDL also ends what video pulled in (the desktop
         // bus connection among it).
@@ -161,16 +172,16 @@ bool SdlPresenter::Open(int width, int height, const std::string& title) {
     m_screen.assign(static_cast<std::size_t>(width) * height, 0);
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width * m_zoom, height * m_zoom, SDL_WINDOW_SHOWN);
-    if (!m_window)
-        return false;
     // The renderer SDL_RENDER_DRIVER names, else the best there is.
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer)
+    if (m_window)
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (m_renderer)
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, width * m_zoom, height * m_zoom);
+    if (!m_texture) {
+        Close();
         return false;
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  width * m_zoom, height * m_zoom);
-    if (!m_texture)
-        return false;
+    }
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     m_wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     Upload(IntRect{0, 0, width, height});

@@ -46,11 +46,19 @@ std::shared_ptr<Font> CreateFontByName(const std::wstring& face, int pixelHeight
                                        bool italic);
 
 // Lays out text in rect by flags (DT_LEFT, DT_CENTER, DT_RIGHT, DT_TOP,
-// DT_VCENTER, DT_BOTTOM, DT_SINGLELINE, DT_WORDBREAK, DT_CALCRECT,
-// DT_NOCLIP; values as in gdi.h) and draws it in colour into target,
-// clipped to clip (target coordinates). With DT_CALCRECT nothing is drawn
-// and rect is set to the extent the text needs. Returns the height of the
-// text, as DrawText does.
+// DT_VCENTER, DT_BOTTOM, DT_SINGLELINE, DT_WORDBREAK, DT_EXPANDTABS,
+// DT_CALCRECT, DT_NOCLIP, DT_NOPREFIX; values as in gdi.h) and draws it in
+// colour into target, clipped to clip (target coordinates; an empty list
+// shows nothing; rectangles may overlap) and, unless DT_NOCLIP, to rect.
+// Without DT_SINGLELINE the text breaks at its own line breaks (CR, LF,
+// CR LF) and, with DT_WORDBREAK, after blanks and between CJK characters
+// where a line would pass rect's width; a longer word stays whole. As on
+// the device, DT_VCENTER and DT_BOTTOM place single-line text only; other
+// text starts at the top. Without DT_NOPREFIX "&x" underlines x and "&&"
+// shows "&". With DT_CALCRECT nothing is drawn and rect's right and bottom
+// are set to the extent the text needs. Returns the height of the text, as
+// DrawText does (for placed single-line text: from rect's top to the
+// line's bottom).
 int DrawTextLayout(const PixelTarget& target, const std::vector<IntRect>& clip, const Font& font,
                    std::wstring_view text, IntRect& rect, unsigned flags, std::uint16_t colour);
 

@@ -180,21 +180,73 @@ TEST_F(SdlPresenterTest, WakeFromAnotherThreadEndsTheWait) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST_F(SdlPresenterTest, PresentTakesDamageAndOddInput) {
-    std::vector<std::uint16_t> px(40 * 30, 0xF800);
-    // Whole, partial, off the screen, empty; and a mismatched size, ignored.
-    presenter->Present(px.data(), 40, 30, 40, {plat::IntRect{0, 0, 40, 30}});
-    presenter->Present(px.data(), 40, 30, 40,
-                       {plat::IntRect{5, 5, 10, 10}, plat::IntRect{30, 20, 90, 90},
+// What the window shows, read back from its renderer (the presenter's only
+// window), as 0x00RRGGBB.
+std::vector<std::uint32_t> Shown(int width, int height) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    if (!renderer ||
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), width * 4) != 0)
+        ADD_FAILURE() << "cannot read the window back: " << SDL_GetError();
+    for (auto& p : out)
+        p &= 0xFFFFFF;
+    return out;
+}
+
+TEST_F(SdlPresenterTest, PresentShowsOnlyTheDamageScaledAndWidened) {
+    constexpr int w = 40, h = 30;
+    std::vector<std::uint16_t> screen(w * h);
+    for (int i = 0; i < w * h; ++i)
+        screen[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
+    presenter->Present(screen.data(), w, h, w, {plat::IntRect{0, 0, w, h}});
+    // Change everything, but report only two rectangles (one partly off the
+    // screen) and two that show nothing.
+    std::vector<std::uint16_t> next(w * h, 0xF81F);
+    presenter->Present(next.data(), w, h, w,
+                       {plat::IntRect{5, 4, 9, 10}, plat::IntRect{35, 25, 90, 90},
                         plat::IntRect{-10, -10, -1, -1}, plat::IntRect{3, 3, 3, 9}});
-    presenter->Present(px.data(), 20, 30, 40, {plat::IntRect{0, 0, 20, 30}});
+    // A picture of another size is not this screen's.
+    presenter->Present(next.data(), 20, h, w, {plat::IntRect{0, 0, 20, h}});
+
+    const auto shown = Shown(w * kZoom, h * kZoom);
+    const auto widen = [](std::uint16_t p) {
+        const std::uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+        return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    };
+    int wrong = 0;
+    for (int y = 0; y < h * kZoom; ++y)
+        for (int x = 0; x < w * kZoom; ++x) {
+            const int dx = x / kZoom, dy = y / kZoom;
+            const bool damaged =
+                (dx >= 5 && dx < 9 && dy >= 4 && dy < 10) || (dx >= 35 && dy >= 25);
+            const std::uint16_t want = damaged ? next[dy * w + dx] : screen[dy * w + dx];
+            wrong += shown[y * w * kZoom + x] != widen(want);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(widen(0xFFFF), 0xFFFFFFu);
+}
+
+TEST_F(SdlPresenterTest, CursorsTitleAndReopening) {
     presenter->SetCursor(plat::CursorKind::Wait);
     presenter->SetCursor(plat::CursorKind::None);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     presenter->SetCursor(plat::CursorKind::Arrow);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     presenter->SetTitle(L"Brantel \u4e2d");
-    std::vector<plat::InputEvent> out;
-    presenter->WaitEvents(0, out);
-    EXPECT_TRUE(out.empty());
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Brantel \xe4\xb8\xad");
+    // One presenter, one window.
+    EXPECT_FALSE(presenter->Open(40, 30, "again"));
+    // Another presenter after this one has gone works as the first did.
+    presenter.reset();
+    presenter = plat::CreateSdlPresenter(1);
+    EXPECT_TRUE(presenter->Open(10, 10, "second"));
 }
 
 }  // namespace
