@@ -1,0 +1,34 @@
+// Regions as lists of disjoint rectangles: what a window may draw into.
+//
+// Small and plain: a window's visible region is its client rectangle less
+// the few rectangles of the windows over it, a handful of pieces even for a
+// dialog full of controls. O(n) per operation over the pieces.
+#pragma once
+
+#include <vector>
+
+#include "presenter.h"
+
+namespace plat {
+
+using Region = std::vector<IntRect>;
+
+IntRect Intersect(const IntRect& a, const IntRect& b);
+// Union's bounding box; an empty side is left out.
+IntRect Bounds(const IntRect& a, const IntRect& b);
+// The region clipped to r.
+Region IntersectRegion(const Region& region, const IntRect& r);
+// The region less r.
+void SubtractRect(Region& region, const IntRect& r);
+// Adds r to the region, keeping the pieces disjoint.
+void AddRect(Region& region, const IntRect& r);
+IntRect RegionBounds(const Region& region);
+inline IntRect Offset(IntRect r, int dx, int dy) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+    return r;
+}
+
+}  // namespace plat

@@ -1,0 +1,36 @@
+# The window system: windows, messages and message maps, timers, the
+# application object and dialogs, drawing over the 5-6-5 screen, the
+# handheld's shell, the headless presenter and the test interface.
+set(PLATFORM_WINDOW_DIR ${CMAKE_CURRENT_LIST_DIR})
+add_library(platform_window
+  ${CMAKE_CURRENT_LIST_DIR}/dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gdi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/headless_presenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/message_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/message_queue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/region.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_interface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timer_queue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/win_app.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wnd.cpp
+)
+target_include_directories(platform_window PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(platform_window PUBLIC platform_core platform_text platform_resources)
+if(TARGET platform_sdl)
+  target_link_libraries(platform_window PRIVATE platform_sdl)
+  target_compile_definitions(platform_window PRIVATE PLAT_HAVE_SDL)
+endif()
+target_link_libraries(platform INTERFACE platform_window)
+
+# main() of the programs; linked only by the programs themselves.
+add_library(platform_main STATIC ${CMAKE_CURRENT_LIST_DIR}/platform_main.cpp)
+target_link_libraries(platform_main PUBLIC platform_window)
+
+add_project_test(NAME platform_window_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/window_test_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/window_message_test.cpp
+  LIBS platform_window
+  LABELS threads)

@@ -1,0 +1,272 @@
+#include "window_system.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "headless_presenter.h"
+#include "settings.h"
+#include "wnd.h"
+
+namespace plat {
+
+WindowSystem& Ws() {
+    static WindowSystem* ws = new WindowSystem();  // lives to the very end of the process
+    return *ws;
+}
+
+namespace {
+
+bool ParseScreenSize(const std::string& text, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X'))
+        return false;
+    if (a < 16 || b < 16 || a > 4096 || b > 4096)
+        return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+}  // namespace
+
+void EnsureStarted() {
+    WindowSystem& ws = Ws();
+    if (ws.started)
+        return;
+    ws.started = true;
+    ws.uiThread = std::this_thread::get_id();
+    int w = 480, h = 640;
+    if (auto s = Setting("PLAT_SCREEN"))
+        ParseScreenSize(*s, w, h);
+    {
+        std::lock_guard<std::mutex> hold(ws.screenLock);
+        ws.screen.width = w;
+        ws.screen.height = h;
+        ws.screen.pixels.assign(static_cast<size_t>(w) * h, 0);
+        ws.screen.damage = {IntRect{0, 0, w, h}};
+    }
+    if (!ws.presenter)
+        ws.presenter = CreatePresenterFromSettings();
+    if (!ws.presenter || !ws.presenter->Open(w, h, "Device")) {
+        ws.presenter = std::make_unique<HeadlessPresenter>();
+        ws.presenter->Open(w, h, "Device");
+    }
+    ws.presenterOpen = true;
+    Presenter* p = ws.presenter.get();
+    ws.posted.SetWake([p] { p->Wake(); });
+    CreateShellWindows();
+}
+
+bool OnUiThread() {
+    WindowSystem& ws = Ws();
+    return !ws.started || ws.uiThread == std::this_thread::get_id();
+}
+
+WindowRecord* LookupLocked(HWND hwnd) {
+    WindowSystem& ws = Ws();
+    auto it = ws.table.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it == ws.table.end() || !it->second->alive)
+        return nullptr;
+    return it->second.get();
+}
+
+WindowRecord* Lookup(HWND hwnd) {
+    // Only the user-interface thread changes the table, so it may read it
+    // without the lock.
+    return hwnd != nullptr ? LookupLocked(hwnd) : nullptr;
+}
+
+std::shared_ptr<WindowRecord> Hold(HWND hwnd) {
+    WindowSystem& ws = Ws();
+    auto it = ws.table.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it == ws.table.end() || !it->second->alive)
+        return nullptr;
+    return it->second;
+}
+
+int BorderWidth(const WindowRecord* w) {
+    return (w->style & WS_BORDER) != 0 ? 1 : 0;
+}
+
+IntRect WindowRectScreen(const WindowRecord* w) {
+    IntRect r = w->rect;
+    for (const WindowRecord* p = w->parent; p != nullptr; p = p->parent) {
+        const int b = BorderWidth(p);
+        r = Offset(r, p->rect.left + b, p->rect.top + b);
+    }
+    return r;
+}
+
+IntRect ClientRectScreen(const WindowRecord* w) {
+    IntRect r = WindowRectScreen(w);
+    const int b = BorderWidth(w);
+    r.left += b;
+    r.top += b;
+    r.right -= b;
+    r.bottom -= b;
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+IntRect ClientRectLocal(const WindowRecord* w) {
+    IntRect c = ClientRectScreen(w);
+    return IntRect{0, 0, c.Width(), c.Height()};
+}
+
+bool ShownChain(const WindowRecord* w) {
+    for (; w != nullptr; w = w->parent) {
+        if (!w->alive || (w->style & WS_VISIBLE) == 0)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Removes from region what covers window x: its siblings above it, then
+// the same for every ancestor.
+void SubtractCovering(Region& region, const WindowRecord* x) {
+    WindowSystem& ws = Ws();
+    for (; x != nullptr; x = x->parent) {
+        const std::vector<WindowRecord*>& siblings =
+            x->parent != nullptr ? x->parent->children : ws.topLevels;
+        for (const WindowRecord* s : siblings) {
+            if (s == x)
+                break;
+            if (s->alive && (s->style & WS_VISIBLE) != 0)
+                SubtractRect(region, WindowRectScreen(s));
+        }
+        if (region.empty())
+            return;
+    }
+}
+
+Region ClipToAncestors(IntRect r, const WindowRecord* w) {
+    for (const WindowRecord* p = w->parent; p != nullptr; p = p->parent)
+        r = Intersect(r, ClientRectScreen(p));
+    r = Intersect(r, IntRect{0, 0, Ws().screen.width, Ws().screen.height});
+    if (r.Empty())
+        return {};
+    return {r};
+}
+
+}  // namespace
+
+const Region& VisibleRegionLocked(WindowRecord* w) {
+    WindowSystem& ws = Ws();
+    if (w->regionGeneration == ws.generation)
+        return w->visible;
+    w->regionGeneration = ws.generation;
+    w->visible.clear();
+    if (!ShownChain(w))
+        return w->visible;
+    Region reg = ClipToAncestors(ClientRectScreen(w), w);
+    for (const WindowRecord* c : w->children) {
+        if (c->alive && (c->style & WS_VISIBLE) != 0)
+            SubtractRect(reg, WindowRectScreen(c));
+    }
+    SubtractCovering(reg, w);
+    w->visible = std::move(reg);
+    return w->visible;
+}
+
+Region WindowVisibleRegionLocked(const WindowRecord* w) {
+    if (!ShownChain(w))
+        return {};
+    Region reg = ClipToAncestors(WindowRectScreen(w), w);
+    SubtractCovering(reg, w);
+    return reg;
+}
+
+void AddDamageLocked(const IntRect& r) {
+    Screen& s = Ws().screen;
+    IntRect x = Intersect(r, IntRect{0, 0, s.width, s.height});
+    if (x.Empty())
+        return;
+    // A few bounding boxes are enough for the presenter.
+    if (s.damage.size() >= 16) {
+        IntRect b = RegionBounds(s.damage);
+        s.damage = {Bounds(b, x)};
+        return;
+    }
+    AddRect(s.damage, x);
+}
+
+void WakeLoop() {
+    WindowSystem& ws = Ws();
+    if (ws.presenter && !OnUiThread())
+        ws.presenter->Wake();
+}
+
+void PresentIfDamaged() {
+    WindowSystem& ws = Ws();
+    if (!ws.presenter)
+        return;
+    std::vector<IntRect> damage;
+    int w = 0, h = 0;
+    {
+        std::lock_guard<std::mutex> hold(ws.screenLock);
+        if (ws.screen.damage.empty())
+            return;
+        damage.swap(ws.screen.damage);
+        w = ws.screen.width;
+        h = ws.screen.height;
+        ws.presentCopy = ws.screen.pixels;
+    }
+    ws.presenter->Present(ws.presentCopy.data(), w, h, w, damage);
+}
+
+void ExposeScreenArea(const IntRect& area) {
+    if (area.Empty())
+        return;
+    WindowSystem& ws = Ws();
+    std::vector<WindowRecord*> stack(ws.topLevels.begin(), ws.topLevels.end());
+    while (!stack.empty()) {
+        WindowRecord* w = stack.back();
+        stack.pop_back();
+        if (!w->alive || (w->style & WS_VISIBLE) == 0)
+            continue;
+        IntRect c = ClientRectScreen(w);
+        IntRect x = Intersect(c, area);
+        if (!x.Empty()) {
+            AddRect(w->update, Offset(x, -c.left, -c.top));
+            w->erase = true;
+        }
+        if ((w->style & WS_BORDER) != 0 && !Intersect(WindowRectScreen(w), area).Empty())
+            AddRect(w->update, ClientRectLocal(w));  // the border comes with the paint
+        for (WindowRecord* ch : w->children)
+            stack.push_back(ch);
+    }
+    // What no window covers shows the device's black background.
+    Region bare{Intersect(area, IntRect{0, 0, ws.screen.width, ws.screen.height})};
+    for (const WindowRecord* t : ws.topLevels) {
+        if (t->alive && (t->style & WS_VISIBLE) != 0)
+            SubtractRect(bare, WindowRectScreen(t));
+    }
+    std::lock_guard<std::mutex> hold(ws.screenLock);
+    for (const IntRect& r : bare) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::uint16_t* row = ws.screen.pixels.data() + static_cast<size_t>(y) * ws.screen.width;
+            std::fill(row + r.left, row + r.right, std::uint16_t{0});
+        }
+    }
+    AddDamageLocked(area);
+}
+
+}  // namespace plat
+
+namespace plat {
+
+void SetCursorKind(CursorKind kind) {
+    WindowSystem& ws = Ws();
+    ws.cursor = kind;
+    if (ws.presenter)
+        ws.presenter->SetCursor(kind);
+}
+
+}  // namespace plat

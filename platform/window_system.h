@@ -1,0 +1,168 @@
+// Inside the window system: window records, the screen surface and its
+// lock, the presenter, focus and activation. Not for the programs; the
+// layer's own sources and its tests use it.
+//
+// Locking: the screen lock (ScreenLock) guards the surface's pixels, the
+// window table and every field of a record that another thread may read
+// (geometry, visibility, style, parent and z-order). The user-interface
+// thread takes it to change those fields and reads them without it; any
+// other thread reads them only under it. Functions named ...Locked expect
+// it held. No user code runs while it is held.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "message_queue.h"
+#include "messages.h"
+#include "presenter.h"
+#include "region.h"
+#include "timer_queue.h"
+
+class CWnd;
+struct HFONT__;
+
+namespace plat {
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    std::wstring className;
+    std::wstring text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT id = 0;
+    IntRect rect;  // window rectangle in the parent's client coordinates (screen for top level)
+    WindowRecord* parent = nullptr;
+    HWND owner = nullptr;                 // top-level windows: the window that owns it
+    std::vector<WindowRecord*> children;  // z-order, topmost first
+    bool alive = true;
+    bool topmost = false;
+
+    CWnd* object = nullptr;
+    bool ownsObject = false;  // made by a factory for a template item
+
+    // Painting (user-interface thread only).
+    Region update;  // client coordinates
+    bool erase = false;
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+    HFONT__* font = nullptr;
+
+    // Cached visible region of the client area, screen coordinates.
+    std::uint64_t regionGeneration = ~0ull;
+    Region visible;
+};
+
+class Screen {
+public:
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint16_t> pixels;
+    Region damage;  // since the last present
+};
+
+struct WindowSystem {
+    std::mutex screenLock;
+    Screen screen;
+    std::unordered_map<std::uintptr_t, std::shared_ptr<WindowRecord>> table;
+    std::vector<WindowRecord*> topLevels;  // z-order, topmost first
+    std::uintptr_t nextHandle = 0x1000;
+    std::uint64_t generation = 0;  // bumped by every change of geometry or visibility
+
+    std::unique_ptr<Presenter> presenter;
+    bool presenterOpen = false;
+    std::vector<std::uint16_t> presentCopy;
+    std::thread::id uiThread;
+    bool started = false;
+
+    MessageQueue posted;
+    TimerQueue timers;
+    std::vector<InputEvent> input;
+
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    CursorKind cursor = CursorKind::Arrow;
+    POINT cursorPos{0, 0};
+    bool quit = false;
+    int quitCode = 0;
+    int orientation = 0;  // DMDO_ value
+    bool desktop = false;
+    std::uint64_t paintsBegun = 0;
+};
+
+WindowSystem& Ws();
+
+// Starts the window system on the calling thread (it becomes the
+// user-interface thread): opens the screen and the presenter chosen by the
+// settings. Harmless when already started.
+void EnsureStarted();
+bool OnUiThread();
+
+// Record lookup. Lookup is for the user-interface thread; LookupLocked for
+// any thread under the screen lock. Both give null for a window that is
+// gone.
+WindowRecord* Lookup(HWND hwnd);
+WindowRecord* LookupLocked(HWND hwnd);
+std::shared_ptr<WindowRecord> Hold(HWND hwnd);
+
+// Geometry (screen coordinates).
+IntRect WindowRectScreen(const WindowRecord* w);
+IntRect ClientRectScreen(const WindowRecord* w);
+IntRect ClientRectLocal(const WindowRecord* w);  // 0, 0, width, height
+int BorderWidth(const WindowRecord* w);
+bool ShownChain(const WindowRecord* w);  // it and every ancestor visible
+// The client area's visible region, screen coordinates (cached).
+const Region& VisibleRegionLocked(WindowRecord* w);
+// The window rectangle's visible region (for its border).
+Region WindowVisibleRegionLocked(const WindowRecord* w);
+
+// Adds damage to the screen (under the lock) and wakes the presenter when
+// called from another thread.
+void AddDamageLocked(const IntRect& r);
+void WakeLoop();
+void PresentIfDamaged();
+
+// Invalidates what lies under a screen area in every shown window.
+void ExposeScreenArea(const IntRect& area);
+
+// The message loop's one step: takes the next message (posted, input,
+// paint, timer), waiting when wait is set. False when nothing came (no
+// wait) or WM_QUIT was taken.
+bool NextMessage(MSG& msg, bool wait);
+// Pre-translation from the target up through its ancestors, then dispatch.
+void ProcessMessage(MSG& msg);
+
+// The dispatch of one message to its window's object.
+LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The message now being handled on this thread (for CWnd::Default).
+const MSG* CurrentMessage();
+UINT CurrentCtlColorKind();
+
+void SetCursorKind(CursorKind kind);
+
+// Shell bits the window system calls.
+void CreateShellWindows();
+void ShellActiveChanged();
+// A rotation from outside: turns the display a quarter and tells the
+// top-level windows (WM_SETTINGCHANGE).
+void RotateDisplay();
+
+// A second start of the program asked this instance to come to the front
+// (posted with no window; handled by the loop).
+constexpr UINT kRaiseInstanceMessage = 0x0349;
+void RaiseInstance();
+
+// Dropped files become a message through the handler the drop support
+// installs; without one they are ignored.
+using DropFilesHandler = bool (*)(const InputEvent& event, MSG& msg);
+void SetDropFilesHandler(DropFilesHandler handler);
+bool DeliverDroppedFiles(const InputEvent& event, MSG& msg);
+
+}  // namespace plat
