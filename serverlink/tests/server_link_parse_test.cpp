@@ -201,7 +201,7 @@ TEST(ServerLinkReassembly, SplitAtEveryByteDispatchesOnceWhenTheLastByteArrives)
         f.Feed(m, k, m.size() - k);
         EXPECT_EQ(f.notify.Events(), all) << "split at " << k;
     }
-    // Three pieces: every pair of split points of a shorter message.
+    // Three chunks: every pair of split points of a shorter message.
     const Bytes m2 = Message({{112, Frame(9, 8)}, {42, LoginAnswerPayload(0)}});
     for (size_t a = 1; a < m2.size(); ++a)
         for (size_t b = a; b < m2.size(); ++b) {
