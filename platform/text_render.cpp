@@ -236,13 +236,25 @@ bool Inside(const IntRect& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+bool Overlap(const IntRect& a, const IntRect& b) {
+    return !Intersect(a, b).Empty();
+}
+
+// The rectangles a text is clipped to, and whether any two overlap (a
+// visible region is usually disjoint; then no pixel needs the check that
+// it is blended only once).
+struct ClipSet {
+    std::vector<IntRect> rects;
+    bool overlapping = false;
+};
+
 // Draws coverage rows (width x rows at ox, oy) clipped to the rectangles;
 // a pixel in several rectangles is blended once.
-void BlendCoverage(const PixelTarget& target, const std::vector<IntRect>& clips, int ox, int oy,
-                   int width, int rows, const std::uint8_t* coverage, std::uint16_t colour) {
+void BlendCoverage(const PixelTarget& target, const ClipSet& clips, int ox, int oy, int width,
+                   int rows, const std::uint8_t* coverage, std::uint16_t colour) {
     const IntRect area{ox, oy, ox + width, oy + rows};
-    for (std::size_t k = 0; k < clips.size(); ++k) {
-        const IntRect r = Intersect(clips[k], area);
+    for (std::size_t k = 0; k < clips.rects.size(); ++k) {
+        const IntRect r = Intersect(clips.rects[k], area);
         if (r.Empty())
             continue;
         for (int y = r.top; y < r.bottom; ++y) {
@@ -253,8 +265,8 @@ void BlendCoverage(const PixelTarget& target, const std::vector<IntRect>& clips,
                 if (a == 0)
                     continue;
                 bool seen = false;
-                for (std::size_t j = 0; j < k && !seen; ++j)
-                    seen = Inside(clips[j], x, y);
+                for (std::size_t j = 0; clips.overlapping && j < k && !seen; ++j)
+                    seen = Inside(clips.rects[j], x, y);
                 if (!seen)
                     row[x] = Blend(row[x], colour, a);
             }
@@ -306,16 +318,19 @@ int DrawTextLayout(const PixelTarget& target, const std::vector<IntRect>& clip, 
                                 : rect.top + (rect.Height() - lineHeight) / 2;
 
     const IntRect bounds{0, 0, target.width, target.height};
-    std::vector<IntRect> clips;
+    ClipSet clips;
     for (const IntRect& c : clip) {
         IntRect r = Intersect(c, bounds);
         if (!(flags & kNoClip))
             r = Intersect(r, rect);
-        if (!r.Empty())
-            clips.push_back(r);
+        if (r.Empty())
+            continue;
+        for (const IntRect& seen : clips.rects)
+            clips.overlapping = clips.overlapping || Overlap(seen, r);
+        clips.rects.push_back(r);
     }
 
-    if (!clips.empty() && target.pixels) {
+    if (!clips.rects.empty() && target.pixels) {
         const std::uint8_t solid[1] = {255};
         int baseline = top + ft->Ascent();
         for (const Line& line : lines) {

@@ -303,25 +303,32 @@ TEST(TextRenderTest, ChineseGetsInkFromTheFallbackFace) {
 }
 
 TEST(TextRenderTest, OneFontDrawsFromSeveralThreadsAlike) {
-    auto font = plat::CreateFontByName(L"Arial", 15, 400, true);
     std::wstring text;
     for (wchar_t c = L'!'; c < L'~'; ++c)
         text.push_back(c);
     text += L"\u4e2d\u6587\u7e41\u9ad4";
-    auto render = [&](Picture& pic) {
+    // Every thread asks for the font itself (the first request makes it,
+    // while the others ask) and draws with it, its glyphs rendered as they go.
+    auto render = [&](Picture& pic, const plat::Font** used) {
+        auto font = plat::CreateFontByName(L"Arial", 15, 400, true);
+        *used = font.get();
         for (int i = 0; i < 20; ++i)
             Draw(pic, *font, text, plat::IntRect{0, 0, 1200, 60}, kWordBreak);
     };
     std::vector<Picture> pictures(4, Picture(1200, 60));
+    std::vector<const plat::Font*> used(pictures.size());
     std::vector<std::thread> threads;
-    for (auto& p : pictures)
-        threads.emplace_back(render, std::ref(p));
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        threads.emplace_back(render, std::ref(pictures[i]), &used[i]);
     for (auto& t : threads)
         t.join();
     Picture reference(1200, 60);
-    render(reference);
-    for (const auto& p : pictures)
-        EXPECT_EQ(p.pixels, reference.pixels);
+    const plat::Font* referenceFont = nullptr;
+    render(reference, &referenceFont);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_EQ(pictures[i].pixels, reference.pixels);
+        EXPECT_EQ(used[i], referenceFont);
+    }
 }
 
 }  // namespace
