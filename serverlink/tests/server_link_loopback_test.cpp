@@ -1,7 +1,14 @@
 // The server link against the real simulator on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -461,6 +468,102 @@ TEST(TcpClientLoopback, SendOnAFailedClient) {
     const auto start = Clock::now();
     EXPECT_TRUE(unknown.Close());
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
+}
+
+// A listener of the test's own that reads what arrives, starting after a
+// delay, or never.
+class SlowReader {
+public:
+    explicit SlowReader(bool reads) : m_reads(reads) {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // A fixed receive buffer: no growth behind the test's back.
+        const int size = 256 * 1024;
+        setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(m_listen, 1);
+        socklen_t len = sizeof a;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~SlowReader() {
+        m_stop = true;
+        m_thread.join();
+        close(m_listen);
+    }
+    int Port() const { return m_port; }
+    size_t Received() const { return m_received.load(); }
+    bool Intact() const { return m_intact.load(); }
+
+private:
+    void Run() {
+        pollfd p{m_listen, POLLIN, 0};
+        while (!m_stop && poll(&p, 1, 50) <= 0) {
+        }
+        if (m_stop)
+            return;
+        const int fd = accept(m_listen, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::vector<BYTE> buf(65536);
+        while (!m_stop) {
+            if (!m_reads) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            pollfd q{fd, POLLIN, 0};
+            if (poll(&q, 1, 50) <= 0)
+                continue;
+            const ssize_t n = recv(fd, buf.data(), buf.size(), 0);
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n; ++i)
+                if (buf[size_t(i)] != BYTE((m_received + size_t(i)) * 7))
+                    m_intact = false;
+            m_received += size_t(n);
+        }
+        close(fd);
+    }
+    bool m_reads;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<size_t> m_received{0};
+    std::atomic<bool> m_intact{true};
+    std::thread m_thread;
+};
+
+// More than the socket buffers of both ends hold, so that send takes part.
+TEST(TcpClientLoopback, PartialSendsPauseAndGoOnOrFailOnWouldBlock) {
+    std::vector<char> data(16 << 20);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(BYTE(i * 7));
+    for (bool reads : {true, false}) {
+        DebugCapture debug;
+        SlowReader peer(reads);
+        RecordingNotify notify;
+        auto link = std::make_unique<CServerLink>(&notify);
+        CTCPClient_CE client;
+        ASSERT_TRUE(client.Create(link.get(), L"127.0.0.1", peer.Port()));
+        ASSERT_TRUE(client.Connect());
+        const auto start = Clock::now();
+        const BOOL sent = client.Send(data.data(), int(data.size()));
+        // At least one pause of a second between the parts.
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(990)) << reads;
+        if (reads) {
+            EXPECT_TRUE(sent);
+            EXPECT_TRUE(WaitFor([&] { return peer.Received() == data.size(); }));
+            EXPECT_TRUE(peer.Intact());
+            EXPECT_EQ(debug.All(), "");
+            EXPECT_TRUE(client.Close());
+        } else {
+            EXPECT_FALSE(sent);
+            EXPECT_EQ(debug.All(), "Socket error\n");
+            EXPECT_FALSE(client.Close());  // the failed Send closed it
+        }
+    }
 }
 
 TEST(DvrSim, EndsCleanlyOnSigtermWithConnectionsOpen) {
