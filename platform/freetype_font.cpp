@@ -23,8 +23,7 @@ bool IsDialogFace(const std::wstring& face) {
     for (wchar_t c : face)
         lower.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))));
     return lower.empty() || lower == L"ms sans serif" || lower == L"ms shell dlg" ||
-           lower == L"ms shell dlg 2" || lower == L"tahoma" || lower == L"system" ||
-           lower == L"microsoft sans serif";
+           lower == L"ms shell dlg 2" || lower == L"tahoma" || lower == L"system";
 }
 
 constexpr const char* kDialogFace = "Liberation Sans";
@@ -138,6 +137,12 @@ FreeTypeFont::FreeTypeFont(const FaceFile& file, int pixelHeight, bool bold, boo
     const FT_Size_Metrics& metrics = main->face->size->metrics;
     m_ascent = CeilPixels(metrics.ascender);
     m_descent = CeilPixels(-metrics.descender);
+    if (FT_IS_SCALABLE(main->face)) {
+        const FT_Pos position = FT_MulFix(main->face->underline_position, metrics.y_scale);
+        const FT_Pos thickness = FT_MulFix(main->face->underline_thickness, metrics.y_scale);
+        m_underlineOffset = std::clamp(RoundPixels(-position), 1, std::max(1, m_descent));
+        m_underlineThickness = std::clamp(RoundPixels(thickness), 1, std::max(1, m_descent));
+    }
     // Dialog base units: the mean advance of the 52 Latin letters, rounded.
     int letters = 0;
     for (char32_t c = U'A'; c <= U'Z'; ++c)
@@ -265,5 +270,7 @@ int FreeTypeFont::MeasureWidth(std::wstring_view text) const {
 // fontconfig keeps a few bytes of its first initialisation until FcFini,
 // which cannot safely run at exit while other threads may still draw text.
 // Every program and test that draws text would otherwise fail the leak check.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif

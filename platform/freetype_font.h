@@ -53,6 +53,10 @@ public:
     int MeasureWidth(std::wstring_view text) const override;
     int AverageCharWidth() const override { return m_averageWidth; }
 
+    // Where a prefix underline runs: rows below the baseline, and how many.
+    int UnderlineOffset() const { return m_underlineOffset; }
+    int UnderlineThickness() const { return m_underlineThickness; }
+
     // The glyphs of text, one per character, in one go under the lock.
     void Glyphs(std::u32string_view text, std::vector<const Glyph*>& out) const;
 
@@ -68,6 +72,8 @@ private:
     int m_ascent = 0;
     int m_descent = 0;
     int m_averageWidth = 0;
+    int m_underlineOffset = 1;
+    int m_underlineThickness = 1;
 
     mutable std::mutex m_lock;
     mutable void* m_library = nullptr;                   // FT_Library

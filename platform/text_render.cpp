@@ -347,9 +347,11 @@ int DrawTextLayout(const PixelTarget& target, const std::vector<IntRect>& clip, 
                     BlendCoverage(target, clips, x0 + pen + g.left, baseline - g.top, g.width,
                                   g.rows, g.coverage.data(), colour);
                 if (shown.underline[i]) {
-                    for (int u = 0; u < advance; ++u)
-                        BlendCoverage(target, clips, x0 + pen + u, baseline + 1, 1, 1, solid,
-                                      colour);
+                    const int top = baseline + ft->UnderlineOffset();
+                    for (int v = 0; v < ft->UnderlineThickness(); ++v)
+                        for (int u = 0; u < advance; ++u)
+                            BlendCoverage(target, clips, x0 + pen + u, top + v, 1, 1, solid,
+                                          colour);
                 }
                 pen += advance;
             }

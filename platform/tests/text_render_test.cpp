@@ -273,12 +273,21 @@ TEST(TextRenderTest, PrefixUnderlinesTheNextCharacter) {
     Picture plain(100, 30), prefixed(100, 30);
     Draw(plain, *font, L"File", plat::IntRect{0, 0, 100, 30}, kSingleLine);
     Draw(prefixed, *font, L"&File", plat::IntRect{0, 0, 100, 30}, kSingleLine);
-    const int underline = font->Ascent() + 1;
-    int changed = 0;
-    for (int x = 0; x < 100; ++x)
-        changed += plain.At(x, underline) != prefixed.At(x, underline);
-    EXPECT_GE(changed, 3);
-    EXPECT_EQ(prefixed.Ink().top, plain.Ink().top);
+    // A line under the F, below the baseline, as wide as the F's advance.
+    int changedRows = 0, widest = 0;
+    for (int y = 0; y < 30; ++y) {
+        int changed = 0;
+        for (int x = 0; x < 100; ++x)
+            changed += plain.At(x, y) != prefixed.At(x, y);
+        if (changed > 0) {
+            ++changedRows;
+            EXPECT_GT(y, font->Ascent()) << "row " << y;
+            EXPECT_LE(y, font->Ascent() + font->Descent()) << "row " << y;
+        }
+        widest = std::max(widest, changed);
+    }
+    EXPECT_GE(changedRows, 1);
+    EXPECT_EQ(widest, font->MeasureWidth(L"F"));
 }
 
 TEST(TextRenderTest, ChineseGetsInkFromTheFallbackFace) {
