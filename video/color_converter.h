@@ -5,8 +5,9 @@
 // BMP file; BGR24ToRGB565 turns those into 16-bit 5-6-5 values, row order
 // kept. The table versions (...Reference) define every result bit for bit;
 // the plain names run the fastest kernel the processor offers, which gives
-// the same bytes. Sizes: defined for even W and H of at least 2; a W or H of
-// 0 or below, an odd one, or tables not yet built write nothing.
+// the same bytes. I420ToBGR24 is defined for even W and H of at least 2: a W
+// or H of 0 or below, an odd one, or tables not yet built write nothing.
+// BGR24ToRGB565 takes any W and H above 0.
 #pragma once
 
 #include <cstdint>

@@ -33,6 +33,7 @@ struct H264Decoder {
 };
 
 // Null when any step of the opening fails; nothing is left allocated then.
+// The decoder opened before must have been closed.
 H264Decoder* H264DecoderOpen();
 
 // Returns 1 when a picture was copied into pOutput: *pConsumed receives the
