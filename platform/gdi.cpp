@@ -352,16 +352,16 @@ COLORREF GetSysColor(int nIndex) {
 
 HBRUSH GetSysColorBrush(int nIndex) {
     static std::mutex lock;
-    static std::map<std::pair<int, COLORREF>, plat::GdiBrush*> brushes;
+    static std::map<std::pair<int, COLORREF>, std::unique_ptr<plat::GdiBrush>> brushes;
     const COLORREF c = GetSysColor(nIndex);
     std::lock_guard<std::mutex> hold(lock);
-    plat::GdiBrush*& b = brushes[{nIndex, c}];
-    if (b == nullptr) {
-        b = new plat::GdiBrush();
+    std::unique_ptr<plat::GdiBrush>& b = brushes[{nIndex, c}];
+    if (!b) {
+        b = std::make_unique<plat::GdiBrush>();
         b->stock = true;
         b->color = c;
     }
-    return b;
+    return b.get();
 }
 
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
@@ -385,7 +385,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     const IntRect b = plat::RegionBounds(update);
     lpPaint->rcPaint = RECT{b.left, b.top, b.right, b.bottom};
     // The border is the window's own non-client part.
-    if ((w->style & WS_BORDER) != 0) {
+    if (plat::BorderWidth(w) != 0) {
         std::lock_guard<std::mutex> hold(plat::Ws().screenLock);
         plat::Region frame = plat::WindowVisibleRegionLocked(w);
         plat::SubtractRect(frame, c);

@@ -162,6 +162,11 @@ bool ClaimSingleInstance(const std::string& identity, int tries, int intervalMs)
     if (s < 0)
         return true;  // no way to tell: run
     if (bind(s, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(s, 4) == 0) {
+        if (g_instanceSocket >= 0) {
+            // A process holds one identity; a free one lets it run.
+            close(s);
+            return true;
+        }
         g_instanceSocket = s;
         g_instanceStop = false;
         g_instanceThread = std::thread(AnswerLoop, s);

@@ -6,6 +6,7 @@ add_library(platform_window
   ${CMAKE_CURRENT_LIST_DIR}/dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gdi.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless_presenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/region.cpp
@@ -32,5 +33,7 @@ add_project_test(NAME platform_window_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/window_test_support.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/window_message_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/window_drawing_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/window_dialog_test.cpp
   LIBS platform_window
   LABELS threads)

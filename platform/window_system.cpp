@@ -86,8 +86,10 @@ std::shared_ptr<WindowRecord> Hold(HWND hwnd) {
     return it->second;
 }
 
+// A thin border only: a caption (whose bits include the border's) lives in
+// the shell, not around the window.
 int BorderWidth(const WindowRecord* w) {
-    return (w->style & WS_BORDER) != 0 ? 1 : 0;
+    return (w->style & WS_CAPTION) == WS_BORDER ? 1 : 0;
 }
 
 IntRect WindowRectScreen(const WindowRecord* w) {
@@ -237,7 +239,7 @@ void ExposeScreenArea(const IntRect& area) {
             AddRect(w->update, Offset(x, -c.left, -c.top));
             w->erase = true;
         }
-        if ((w->style & WS_BORDER) != 0 && !Intersect(WindowRectScreen(w), area).Empty())
+        if (BorderWidth(w) != 0 && !Intersect(WindowRectScreen(w), area).Empty())
             AddRect(w->update, ClientRectLocal(w));  // the border comes with the paint
         for (WindowRecord* ch : w->children)
             stack.push_back(ch);

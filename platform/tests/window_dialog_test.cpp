@@ -1,0 +1,336 @@
+// Dialogs: templates, the nested modal loop that goes on serving its
+// owner, the dialog keys and the caption's OK button.
+#include <string>
+#include <vector>
+
+#include "platform/connection_manager.h"
+#include "platform/dialog.h"
+#include "platform/resources.h"
+#include "platform/timer_queue.h"
+#include "platform/win_app.h"
+#include "window_test_support.h"
+
+namespace {
+
+using wtest::HeadlessScreen;
+
+constexpr int kOwnerTemplate = 9501;
+constexpr int kInnerTemplate = 9502;
+constexpr int kOkCaptionTemplate = 9503;
+
+void RegisterTemplates() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    plat::DialogTemplate owner;
+    owner.caption = L"Owner";
+    owner.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT;
+    owner.exStyle = WS_EX_APPWINDOW;
+    owner.cx = 100;
+    owner.cy = 80;
+    owner.fontFace = L"MS Shell Dlg";
+    owner.pointSize = 8;
+    plat::RegisterDialogTemplate(kOwnerTemplate, owner);
+    plat::DialogTemplate inner = owner;
+    inner.caption = L"Inner";
+    inner.x = 10;
+    inner.y = 10;
+    inner.cx = 40;
+    inner.cy = 30;
+    plat::RegisterDialogTemplate(kInnerTemplate, inner);
+    plat::DialogTemplate ok = owner;
+    ok.caption = L"Pelmora";
+    ok.exStyle = WS_EX_APPWINDOW | WS_EX_CAPTIONOKBTN;
+    plat::RegisterDialogTemplate(kOkCaptionTemplate, ok);
+}
+
+class OwnerDlg : public CDialog {
+public:
+    explicit OwnerDlg(int templ = kOwnerTemplate) : CDialog(static_cast<UINT>(templ)) {}
+    std::vector<std::string> log;
+    int timers = 0;
+    int posts = 0;
+    int taps = 0;
+    INT_PTR innerResult = 0;
+    bool sawInitBeforeShown = false;
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        sawInitBeforeShown = !IsWindowVisible();
+        SetTimer(1, 100);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR) { ++timers; }
+    LRESULT OnPosted(WPARAM, LPARAM) {
+        ++posts;
+        return 0;
+    }
+    LRESULT OnRunInner(WPARAM, LPARAM) {
+        CDialog inner(kInnerTemplate);  // no parent: runs over the main window
+        log.push_back("inner starts");
+        innerResult = inner.DoModal();
+        log.push_back("inner ended");
+        return 0;
+    }
+    void OnLButtonDown(UINT, CPoint) { ++taps; }
+    void OnOK() override {
+        log.push_back("ok");
+        CDialog::OnOK();
+    }
+    void OnCancel() override {
+        log.push_back("cancel");
+        CDialog::OnCancel();
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OwnerDlg, CDialog)
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_MESSAGE(WM_APP + 1, OnPosted)
+ON_MESSAGE(WM_APP + 2, OnRunInner)
+END_MESSAGE_MAP()
+
+class App : public CWinApp {};
+
+class Dialogs : public HeadlessScreen {
+protected:
+    void SetUp() override {
+        HeadlessScreen::SetUp();
+        RegisterTemplates();
+    }
+    App m_app;
+};
+
+TEST_F(Dialogs, TheNestedLoopGoesOnServingTheOwnersTimersAndPosts) {
+    OwnerDlg dlg;
+    m_app.m_pMainWnd = &dlg;
+    int step = 0;
+    int timersBefore = 0, postsBefore = 0;
+    HWND owner = nullptr;
+    plat::SetIdleHook([&] {
+        ++step;
+        switch (step) {
+            case 1:
+                owner = dlg.m_hWnd;
+                EXPECT_TRUE(dlg.sawInitBeforeShown);
+                EXPECT_TRUE(IsWindowVisible(owner));
+                dlg.PostMessage(WM_APP + 2);  // the handler runs the inner dialog
+                return true;
+            case 2: {
+                // Inside the inner loop now.
+                EXPECT_EQ(dlg.log, std::vector<std::string>{"inner starts"});
+                EXPECT_FALSE(IsWindowEnabled(owner));
+                timersBefore = dlg.timers;
+                postsBefore = dlg.posts;
+                std::thread t([owner] { PostMessage(owner, WM_APP + 1, 0, 0); });
+                t.join();
+                plat::AdvanceClock(350);
+                // A tap on the owner, outside the inner dialog, is held back.
+                plat::Tap(150, 120);
+                return true;
+            }
+            case 3:
+                EXPECT_EQ(dlg.posts, postsBefore + 1);
+                EXPECT_GE(dlg.timers, timersBefore + 1);
+                EXPECT_EQ(dlg.taps, 0);
+                plat::PressKey(VK_ESCAPE);  // the inner dialog has the focus
+                return true;
+            case 4:
+                EXPECT_EQ(dlg.innerResult, IDCANCEL);
+                EXPECT_TRUE(IsWindowEnabled(owner));
+                EXPECT_EQ(GetActiveWindow(), owner);
+                plat::Tap(150, 120);
+                return true;
+            case 5:
+                EXPECT_EQ(dlg.taps, 1);
+                plat::PressKey(VK_RETURN);
+                return true;
+            default:
+                ADD_FAILURE() << "the dialog should have ended";
+                dlg.EndDialog(-5);
+                return false;
+        }
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"inner starts", "inner ended", "ok"}));
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_FALSE(IsWindow(owner));
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);  // cleared with its window
+    plat::SetIdleHook(nullptr);
+}
+
+TEST_F(Dialogs, TheCaptionOkButtonLivesInTheTaskBarAndSendsIdok) {
+    SHFullScreen(nullptr, SHFS_SHOWTASKBAR);
+    OwnerDlg dlg(kOkCaptionTemplate);
+    int step = 0;
+    plat::SetIdleHook([&] {
+        ++step;
+        if (step == 1) {
+            // The caption is outside the window: the client area starts at
+            // the window's own corner.
+            CRect client, window;
+            dlg.GetClientRect(&client);
+            dlg.GetWindowRect(&window);
+            EXPECT_EQ(client.Width(), window.Width());
+            EXPECT_EQ(client.Height(), window.Height());
+            dlg.SetWindowPos(CWnd::FromHandle(nullptr), 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                             GetSystemMetrics(SM_CYSCREEN), SWP_SHOWWINDOW);
+            dlg.GetClientRect(&client);
+            EXPECT_EQ(client, CRect(0, 0, 480, 640));
+            const CRect ok = plat::CaptionOkButtonRect();
+            EXPECT_FALSE(ok.IsRectEmpty());
+            EXPECT_LE(ok.bottom, plat::ShellBarHeight());
+            plat::Tap(ok.CenterPoint().x, ok.CenterPoint().y);
+            return true;
+        }
+        ADD_FAILURE() << "the OK button did nothing";
+        dlg.EndDialog(-5);
+        return false;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.log, std::vector<std::string>{"ok"});
+    SHFullScreen(nullptr, SHFS_HIDETASKBAR);
+}
+
+TEST_F(Dialogs, AMissingTemplateGivesMinusOne) {
+    CDialog dlg(9599);
+    EXPECT_EQ(dlg.DoModal(), -1);
+}
+
+TEST_F(Dialogs, DialogUnitsFollowTheDialogFont) {
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(8, plat::ScreenDpi(), 72);
+    wcscpy(lf.lfFaceName, L"MS Shell Dlg");
+    HFONT f = CreateFontIndirectW(&lf);
+    RECT r{0, 0, 4, 8};  // one average character
+    plat::DialogUnitsToPixels(f, r);
+    EXPECT_GT(r.right, 3);
+    EXPECT_LT(r.right, 30);
+    EXPECT_GT(r.bottom, r.right);  // a line is taller than a character is wide
+    DeleteObject(f);
+}
+
+class Shell : public HeadlessScreen {};
+
+TEST_F(Shell, ScreenMetricsBarsAndFullScreenFlags) {
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 480);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 640);
+    EXPECT_EQ(GetSystemMetrics(SM_CXICON), 64);  // 192 dots per inch
+    const HWND sip = FindWindowW(L"MS_SIPBUTTON", nullptr);
+    ASSERT_NE(sip, nullptr);
+    SHFullScreen(nullptr, SHFS_SHOWSIPBUTTON | SHFS_SHOWTASKBAR);
+    EXPECT_TRUE(IsWindowVisible(sip));
+    EXPECT_TRUE(IsWindowVisible(plat::TaskBarWindow()));
+    SHFullScreen(nullptr, 0x2A);  // task bar, input-panel button and start icon
+    EXPECT_FALSE(IsWindowVisible(sip));
+    EXPECT_FALSE(IsWindowVisible(plat::TaskBarWindow()));
+    EXPECT_EQ(FindWindowW(L"NoSuchClass", nullptr), nullptr);
+    EXPECT_EQ(SHFindMenuBar(nullptr), nullptr);
+}
+
+// Turns the display back to 0 degrees on every setting change, as the
+// viewer's main dialog does.
+class Upright : public CWnd {
+public:
+    int changes = 0;
+    void OnSettingChange(UINT, LPCWSTR) {
+        ++changes;
+        DEVMODE dm{};
+        dm.dmSize = sizeof dm;
+        dm.dmFields = DM_DISPLAYORIENTATION;
+        ChangeDisplaySettingsEx(nullptr, &dm, nullptr, CDS_TEST, nullptr);
+        if (dm.dmDisplayOrientation != DMDO_0) {
+            dm.dmDisplayOrientation = DMDO_0;
+            ChangeDisplaySettingsEx(nullptr, &dm, nullptr, 0, nullptr);
+        }
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Upright, CWnd)
+ON_WM_SETTINGCHANGE()
+END_MESSAGE_MAP()
+
+TEST_F(Shell, ARotationFromOutsideTellsTheWindowsWhichTurnItBack) {
+    Upright w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, L"u", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    plat::RotateFromOutside();
+    plat::RunUntilIdle();
+    // The rotation's change, then the change of turning back.
+    EXPECT_EQ(w.changes, 2);
+    EXPECT_EQ(plat::DisplayOrientation(), DMDO_0);
+    // Setting what already holds sends nothing.
+    DEVMODE dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_DISPLAYORIENTATION;
+    dm.dmDisplayOrientation = DMDO_0;
+    EXPECT_EQ(ChangeDisplaySettingsEx(nullptr, &dm, nullptr, 0, nullptr), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(w.changes, 2);
+    w.DestroyWindow();
+}
+
+TEST_F(Shell, TheConnectionManagerAnswersBySetting) {
+    struct Case {
+        const char* setting;
+        bool succeeds;
+        std::uint64_t waited;
+    };
+    const Case cases[] = {{nullptr, true, 0}, {"fail", false, 0}, {"timeout", false, 30000}};
+    for (const Case& c : cases) {
+        if (c.setting != nullptr)
+            setenv("PLAT_CONNMGR", c.setting, 1);
+        else
+            unsetenv("PLAT_CONNMGR");
+        CONNMGR_CONNECTIONINFO info{};
+        info.cbSize = sizeof info;
+        info.dwParams = CONNMGR_PARAM_GUIDDESTNET;
+        info.dwFlags = 0xF;
+        info.dwPriority = CONNMGR_PRIORITY_USERINTERACTIVE;
+        info.guidDestNet = IID_DestNetInternet;
+        HANDLE h = nullptr;
+        DWORD status = 0;
+        const std::uint64_t before = plat::ClockNow();
+        const HRESULT hr = ConnMgrEstablishConnectionSync(&info, &h, 30000, &status);
+        EXPECT_EQ(SUCCEEDED(hr), c.succeeds) << (c.setting ? c.setting : "none");
+        EXPECT_EQ(plat::ClockNow() - before, c.waited);
+        if (c.succeeds) {
+            EXPECT_NE(h, nullptr);
+        }
+    }
+    unsetenv("PLAT_CONNMGR");
+}
+
+TEST_F(Shell, OneInstancePerIdentity) {
+    const std::string id = "/tmp/window-test/" + std::to_string(getpid()) + "/kalvon";
+    ASSERT_TRUE(plat::ClaimSingleInstance(id, 2, 10));
+    // Without a shown application window the second start runs.
+    EXPECT_TRUE(plat::ClaimSingleInstance(id, 2, 10));
+    // With one, it is raised with the window it owns (a settings dialog
+    // over it), and the second start gives way.
+    CWnd main;
+    ASSERT_TRUE(
+        main.CreateEx(0, nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    CWnd settings;
+    ASSERT_TRUE(settings.CreateEx(0, nullptr, L"settings", WS_POPUP | WS_VISIBLE,
+                                  CRect(0, 0, 50, 50), &main, 0));
+    main.SetWindowPos(CWnd::FromHandle(HWND_TOP), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    main.SetActiveWindow();
+    ASSERT_EQ(WindowFromPoint(POINT{10, 10}), main.m_hWnd);
+    EXPECT_FALSE(plat::ClaimSingleInstance(id, 2, 10));
+    plat::RunUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), settings.m_hWnd);
+    EXPECT_EQ(WindowFromPoint(POINT{10, 10}), settings.m_hWnd);
+    // Another identity is another program.
+    EXPECT_TRUE(plat::ClaimSingleInstance(id + "2", 1, 10));
+    plat::ReleaseSingleInstance();
+    settings.DestroyWindow();
+    main.DestroyWindow();
+}
+
+}  // namespace
