@@ -37,3 +37,14 @@ add_project_test(NAME platform_window_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/window_dialog_test.cpp
   LIBS platform_window
   LABELS threads)
+
+# The window system on a real display through the SDL presenter, under a
+# private Xvfb.
+if(TARGET platform_sdl)
+  add_executable(window_xvfb_probe ${CMAKE_CURRENT_LIST_DIR}/tests/window_xvfb_probe.cpp)
+  target_link_libraries(window_xvfb_probe PRIVATE platform_window)
+  add_test(NAME platform_window_xvfb
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/with_xvfb.sh
+            ${CMAKE_CURRENT_LIST_DIR}/tests/window_xvfb_test.sh $<TARGET_FILE:window_xvfb_probe>)
+  set_tests_properties(platform_window_xvfb PROPERTIES TIMEOUT 120)
+endif()

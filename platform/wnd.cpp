@@ -138,8 +138,12 @@ HWND CreateWindowFor(CWnd* obj, DWORD exStyle, const wchar_t* className, const w
         return nullptr;
     }
     if (WindowRecord* w = Lookup(h)) {
-        if ((w->style & WS_VISIBLE) != 0)
+        if ((w->style & WS_VISIBLE) != 0) {
             InvalidateTree(w);
+            // A program's window that appears becomes the active one.
+            if (w->parent == nullptr && !w->topmost)
+                ::SetActiveWindow(h);
+        }
     }
     return Lookup(h) != nullptr ? h : nullptr;
 }
