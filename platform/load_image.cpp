@@ -1,6 +1,5 @@
 #include "platform/load_image.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/resources.h"
@@ -62,64 +61,4 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
 
 HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
     return LoadImageW(hInst, reinterpret_cast<LPCWSTR>(name), type, cx, cy, fuLoad);
-}
-
-// An icon handle names one of the program's icon resources; loading the
-// same number twice gives two handles, each released by DestroyIcon.
-struct HICON__ {
-    const plat::IconResource* icon = nullptr;
-};
-
-HICON LoadIconW(HINSTANCE, LPCWSTR lpIconName) {
-    const int id = plat::ResourceNumber(lpIconName);
-    const plat::IconResource* icon = id < 0 ? nullptr : plat::FindIconResource(id);
-    if (icon == nullptr || icon->images.empty()) {
-        return nullptr;
-    }
-    return new HICON__{icon};
-}
-
-HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
-    return LoadIconW(hInstance, reinterpret_cast<LPCWSTR>(lpIconName));
-}
-
-BOOL DestroyIcon(HICON hIcon) {
-    if (hIcon == nullptr) {
-        return FALSE;
-    }
-    delete hIcon;
-    return TRUE;
-}
-
-BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon) {
-    if (hDC == nullptr || hIcon == nullptr) {
-        return FALSE;
-    }
-    // The large image (32 x 32 at 96 dots per inch), laid over what is
-    // there by its alpha.
-    const int size = 32 * std::max(plat::ScreenDpi() / 96, 1);
-    const plat::IconImage* image = hIcon->icon->ImageFor(size);
-    if (image == nullptr) {
-        return FALSE;
-    }
-    for (int row = 0; row < image->height; ++row) {
-        const std::uint8_t* p = image->rgba + static_cast<std::size_t>(row) * image->width * 4;
-        for (int col = 0; col < image->width; ++col, p += 4) {
-            const int alpha = p[3];
-            if (alpha == 0) {
-                continue;
-            }
-            COLORREF colour = RGB(p[0], p[1], p[2]);
-            if (alpha < 255) {
-                const COLORREF under = ::GetPixel(hDC, x + col, y + row);
-                auto mix = [alpha](int over, int below) {
-                    return (over * alpha + below * (255 - alpha) + 127) / 255;
-                };
-                colour = RGB(mix(p[0], GetRValue(under)), mix(p[1], GetGValue(under)),
-                             mix(p[2], GetBValue(under)));
-            }
-            ::SetPixel(hDC, x + col, y + row, colour);
-        }
-    }
-    return TRUE;
 }
