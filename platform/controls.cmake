@@ -37,3 +37,16 @@ add_project_test(NAME platform_control_tests
 include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
 add_bitmap_resources(TARGET platform_control_tests
   BITMAPS 9001 ${CMAKE_CURRENT_LIST_DIR}/tests/resources/quadrants.svg 40x30)
+
+# Controls on a real display through the SDL presenter, under a private
+# Xvfb: a combo box picked by clicks, text typed into an edit field.
+# (The SDL presenter's component comes later in the platform's list, so its
+# file tells whether there is one.)
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/sdl.cmake)
+  add_executable(control_xvfb_probe ${CMAKE_CURRENT_LIST_DIR}/tests/control_xvfb_probe.cpp)
+  target_link_libraries(control_xvfb_probe PRIVATE platform_controls)
+  add_test(NAME platform_control_xvfb
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/with_xvfb.sh
+            ${CMAKE_CURRENT_LIST_DIR}/tests/control_xvfb_test.sh $<TARGET_FILE:control_xvfb_probe>)
+  set_tests_properties(platform_control_xvfb PROPERTIES TIMEOUT 120)
+endif()
