@@ -292,7 +292,7 @@ void MessageBoxDialog::PaintIcon(HDC dc) {
     for (int y = 0; y < size; ++y) {
         int half;
         if (triangle) {
-            half = (y + 1) * size / (2 * size) + y / 2;
+            half = (y + 1) / 2;
         } else {
             const double dy = y + 0.5 - size / 2.0;
             half = static_cast<int>(std::sqrt(std::max(size * size / 4.0 - dy * dy, 0.0)) + 0.5);
