@@ -31,6 +31,7 @@ add_project_test(NAME platform_control_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/control_button_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/control_combo_box_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/control_dialog_template_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/control_message_box_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/control_static_edit_test.cpp
   LIBS platform_controls)

@@ -181,3 +181,29 @@ TEST_F(ComboTest, EditableComboTakesTypedTextAndPicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboTest, ScrollBarOfTheOpenList) {
+    Make(CBS_DROPDOWNLIST, 10, 100);
+    OpenByTap();
+    ASSERT_TRUE(combo.GetDroppedState());
+    const CRect f = Field();
+    const int row = f.Height() - 4;
+    const int rows = (100 - f.Height() - 2) / row;
+    const int listBottom = f.bottom + 2 + rows * row;
+    // The down arrow at the bottom of the bar moves the list by one item;
+    // the list stays open.
+    plat::Tap(f.right - row / 2, listBottom - 2 - row / 2);
+    plat::RunUntilIdle();
+    ASSERT_TRUE(combo.GetDroppedState());
+    EXPECT_TRUE(parent.notes.empty());
+    // Its top row is now the second item.
+    plat::Tap(f.left + 20, f.bottom + 1 + row / 2);
+    plat::RunUntilIdle();
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_EQ(TextOf(combo), L"2");
+    EXPECT_EQ(parent.notes, (std::vector<Note>{{237, CBN_SELCHANGE}}));
+}
+
+}  // namespace
