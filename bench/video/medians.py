@@ -34,18 +34,18 @@ def main(path):
             print(f"{s:>10} {r:10.1f} {fa:8.1f} {y:8.1f} {w:8.1f} {r/fa:9.2f} {y/fa:9.2f}"
                   f" {w/fa:9.2f}")
         print()
-    print("Decoding per frame (median us)")
-    print(f"{'size':>10} {'library':>9} {'wrapper':>9} {'+convert':>9} {'convert':>8}"
-          f" {'total/lib':>10} {'conv/lib':>9}")
-    for s in sizes:
-        lib = t(f"BM_Decode_Libavcodec/{s}/0")
-        wrap = t(f"BM_Decode_Wrapper/{s}/0")
-        full = t(f"BM_Decode_Wrapper/{s}/1")
-        b = med.get(f"BM_Decode_Wrapper/{s}/1", {})
-        conv = b.get("convert_us", float("nan"))
-        print(f"{s:>10} {lib:9.0f} {wrap:9.0f} {full:9.0f} {conv:8.0f} {full/lib:10.3f}"
-              f" {conv/lib:9.3f}")
-
+    print("Decoding per frame (median us; convert = both conversions timed inside the run)")
+    print(f"{'stream':>16} {'library':>9} {'wrapper':>9} {'+convert':>9} {'convert':>8}"
+          f" {'bgr24':>7} {'rgb565':>7} {'total/lib':>10} {'conv/lib':>9}")
+    streams = [(s, 0, "test picture") for s in sizes] + [("1280/720", 1, "camera-like")]
+    for s, k, label in streams:
+        lib = t(f"BM_Decode_Libavcodec/{s}/{k}")
+        wrap = t(f"BM_Decode_Wrapper/{s}/0/{k}")
+        full = t(f"BM_Decode_Wrapper/{s}/1/{k}")
+        b = med.get(f"BM_Decode_Wrapper/{s}/1/{k}", {})
+        conv, bgr, rgb = (b.get(c, float("nan")) for c in ["convert_us", "bgr24_us", "rgb565_us"])
+        print(f"{s + ' ' + label[:6]:>16} {lib:9.0f} {wrap:9.0f} {full:9.0f} {conv:8.0f}"
+              f" {bgr:7.0f} {rgb:7.0f} {full/lib:10.3f} {conv/lib:9.3f}")
 
 if __name__ == "__main__":
     main(sys.argv[1])

@@ -171,13 +171,18 @@ void BM_BGR24ToRGB565_Swscale(benchmark::State& state) {
 
 // --- Decoding ---
 
+// Streams: 0 the moving test picture, 1 the same at 720p with sensor-like
+// noise (see CMakeLists.txt).
+std::string StreamPath(int w, int h, int stream) {
+    return std::string(VIDEO_BENCH_STREAM_DIR) + "/" + std::to_string(w) + "x" + std::to_string(h) +
+           (stream == 1 ? "-camera" : "") + ".h264";
+}
+
 // The stream of one size split into frames (access units), each padded
 // for the decoder: a frame ends where a parameter set, SEI or delimiter, or
 // a slice that starts a picture, follows a slice.
-std::vector<Bytes> LoadFrames(int w, int h) {
-    const std::string path = std::string(VIDEO_BENCH_STREAM_DIR) + "/" + std::to_string(w) + "x" +
-                             std::to_string(h) + ".h264";
-    std::ifstream in(path, std::ios::binary);
+std::vector<Bytes> LoadFrames(int w, int h, int stream) {
+    std::ifstream in(StreamPath(w, h, stream), std::ios::binary);
     const Bytes s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<Bytes> frames;
     Bytes current;
@@ -223,7 +228,7 @@ std::vector<Bytes> LoadFrames(int w, int h) {
 void BM_Decode_Libavcodec(benchmark::State& state) {
     const int w = state.range(0);
     const int h = state.range(1);
-    const std::vector<Bytes> frames = LoadFrames(w, h);
+    const std::vector<Bytes> frames = LoadFrames(w, h, static_cast<int>(state.range(2)));
     if (frames.empty()) {
         state.SkipWithError("no stream");
         return;
@@ -262,7 +267,7 @@ void BM_Decode_Wrapper(benchmark::State& state) {
     const int w = state.range(0);
     const int h = state.range(1);
     const bool convert = state.range(2) != 0;
-    const std::vector<Bytes> frames = LoadFrames(w, h);
+    const std::vector<Bytes> frames = LoadFrames(w, h, static_cast<int>(state.range(3)));
     if (frames.empty()) {
         state.SkipWithError("no stream");
         return;
@@ -273,7 +278,8 @@ void BM_Decode_Wrapper(benchmark::State& state) {
     size_t next = frames.size();
     // The conversions' own share of each frame, timed inside the same run so
     // that the machine's load weighs on both parts alike.
-    std::chrono::steady_clock::duration converting{};
+    std::chrono::steady_clock::duration toBgr{};
+    std::chrono::steady_clock::duration toRgb565{};
     for (auto _ : state) {
         if (next == frames.size()) {
             state.PauseTiming();
@@ -295,17 +301,23 @@ void BM_Decode_Wrapper(benchmark::State& state) {
             const uint8_t* v = u + pw * ph / 4;
             const auto start = std::chrono::steady_clock::now();
             Converter().I420ToBGR24(y, u, v, rgb.data(), pw, ph);
+            const auto middle = std::chrono::steady_clock::now();
             Converter().BGR24ToRGB565(rgb.data(), reinterpret_cast<WORD*>(yuv.data()), pw, ph);
-            converting += std::chrono::steady_clock::now() - start;
+            toBgr += middle - start;
+            toRgb565 += std::chrono::steady_clock::now() - middle;
         }
         benchmark::ClobberMemory();
     }
     H264DecoderClose(decoder);
     state.SetItemsProcessed(state.iterations());
     if (convert) {
-        state.counters["convert_us"] =
-            benchmark::Counter(std::chrono::duration<double, std::micro>(converting).count() /
-                               static_cast<double>(state.iterations()));
+        auto perFrame = [&](std::chrono::steady_clock::duration d) {
+            return benchmark::Counter(std::chrono::duration<double, std::micro>(d).count() /
+                                      static_cast<double>(state.iterations()));
+        };
+        state.counters["convert_us"] = perFrame(toBgr + toRgb565);
+        state.counters["bgr24_us"] = perFrame(toBgr);
+        state.counters["rgb565_us"] = perFrame(toRgb565);
     }
 }
 
@@ -315,17 +327,23 @@ void Sizes(benchmark::internal::Benchmark* b) {
     }
 }
 
+// Width, height, stream: the test picture at every size, the camera-like
+// one at 720p.
 void DecodeSizes(benchmark::internal::Benchmark* b) {
     for (auto [w, h] : {std::pair{352, 288}, {704, 576}, {1280, 720}, {1920, 1080}}) {
         b->Args({w, h, 0});
     }
+    b->Args({1280, 720, 1});
 }
 
+// Width, height, convert, stream.
 void WrapperSizes(benchmark::internal::Benchmark* b) {
     for (auto [w, h] : {std::pair{352, 288}, {704, 576}, {1280, 720}, {1920, 1080}}) {
-        b->Args({w, h, 0});
-        b->Args({w, h, 1});
+        b->Args({w, h, 0, 0});
+        b->Args({w, h, 1, 0});
     }
+    b->Args({1280, 720, 0, 1});
+    b->Args({1280, 720, 1, 1});
 }
 
 }  // namespace
