@@ -6,6 +6,7 @@
 #include "platform/code_page.h"
 #include "platform/control_paint.h"
 #include "platform/edit.h"
+#include "platform/shell.h"
 #include "platform/window_system.h"
 
 namespace plat {
@@ -316,7 +317,7 @@ void CComboBox::OpenList() {
     const bool scrollBar = (GetStyle() & WS_VSCROLL) != 0 && count > rows;
     const int height = rows * itemHeight + 2 * border;
     RECT rect{field.left, field.bottom, field.right, field.bottom + height};
-    const int screenHeight = plat::Ws().screen.height;
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     if (rect.bottom > screenHeight && field.top - height >= 0) {
         rect.top = field.top - height;  // no room below: over the field
         rect.bottom = field.top;

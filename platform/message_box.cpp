@@ -10,6 +10,7 @@
 #include "platform/control_paint.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
+#include "platform/shell.h"
 #include "platform/system_info.h"
 #include "platform/test_interface.h"
 #include "platform/win_app.h"
@@ -154,8 +155,8 @@ BOOL MessageBoxDialog::OnInitDialog() {
 
 void MessageBoxDialog::Layout() {
     const int s = Scale();
-    const int screenWidth = Ws().screen.width;
-    const int screenHeight = Ws().screen.height;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     HFONT font = ControlFont(this);
     const int line = std::max(FontLineHeight(font), 1);
     const int margin = 8 * s;
