@@ -169,6 +169,8 @@ INT_PTR CDialog::DoModal() {
 void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;
     m_bEnded = true;
+    // Wakes a loop that waits, so that it sees the end.
+    ::PostMessage(nullptr, WM_NULL, 0, 0);
     if (!m_bModalRunning && m_hWnd != nullptr)
         ::DestroyWindow(m_hWnd);  // a modeless use ends at once
 }

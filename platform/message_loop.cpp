@@ -1,6 +1,7 @@
 // The user-interface thread's loop: posted messages, input, painting and
 // timers, dispatch, and the default window procedure.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "code_page.h"
@@ -197,6 +198,13 @@ bool NextMessage(MSG& msg, bool wait) {
     for (;;) {
         if (ws.quit)
             return false;
+        // A loop that never runs dry (a stream of posted reports) still
+        // shows what was drawn, some sixty times a second.
+        const auto real = std::chrono::steady_clock::now();
+        if (real - ws.lastPresent >= std::chrono::milliseconds(16)) {
+            ws.lastPresent = real;
+            PresentIfDamaged();
+        }
         if (auto m = ws.posted.Take()) {
             // A message for a window that is gone is dropped here.
             if (m->hwnd != nullptr && Lookup(m->hwnd) == nullptr)

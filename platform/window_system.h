@@ -10,6 +10,7 @@
 // it held. No user code runs while it is held.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -94,6 +95,7 @@ struct WindowSystem {
     int orientation = 0;  // DMDO_ value
     bool desktop = false;
     std::uint64_t paintsBegun = 0;
+    std::chrono::steady_clock::time_point lastPresent;
 };
 
 WindowSystem& Ws();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "code_page.h"
+#include "win_app.h"
 #include "window_system.h"
 
 namespace plat {
@@ -283,16 +284,17 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
-    // The special places (HWND_TOP, HWND_NOTOPMOST ...) come as small
-    // pointer values, as the class library passes them.
-    HWND after = reinterpret_cast<HWND>(const_cast<CWnd*>(pWndInsertAfter));
-    if (pWndInsertAfter != nullptr) {
-        const auto v = reinterpret_cast<std::intptr_t>(pWndInsertAfter);
-        if (v > 1 || v < -2)
-            after = pWndInsertAfter->m_hWnd;
-    }
+    // &wndNoTopMost and the others carry the special places as handles.
+    HWND after = pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : HWND_TOP;
     return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
 }
+
+CWnd::CWnd(HWND special) : m_hWnd(special) {}
+
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 void CWnd::GetWindowRect(LPRECT lpRect) const {
     ::GetWindowRect(SafeHandle(this), lpRect);
@@ -689,6 +691,9 @@ void DestroyRecord(const std::shared_ptr<WindowRecord>& rec) {
     if (wasShown)
         plat::ExposeScreenArea(area);
     rec->object = nullptr;
+    // The program's main window is forgotten with its window.
+    if (CWinApp* app = AfxGetApp(); app != nullptr && obj != nullptr && app->m_pMainWnd == obj)
+        app->m_pMainWnd = nullptr;
     if (obj != nullptr) {
         const bool owned = rec->ownsObject;
         obj->PostNcDestroy();

@@ -77,6 +77,12 @@ public:
 
     HWND m_hWnd = nullptr;
 
+    // The special places of SetWindowPos (&wndNoTopMost ...).
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+
     // The object bound to the window, or null (also for a window that is
     // gone).
     static CWnd* FromHandle(HWND hWnd);
@@ -193,6 +199,7 @@ protected:
 
 private:
     friend struct plat::WindowAccess;
+    explicit CWnd(HWND special);
 };
 
 #define CTLCOLOR_MSGBOX 0

@@ -5,6 +5,7 @@
 
 #include "platform/connection_manager.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/timer_queue.h"
 #include "platform/win_app.h"
@@ -17,6 +18,36 @@ using wtest::HeadlessScreen;
 constexpr int kOwnerTemplate = 9501;
 constexpr int kInnerTemplate = 9502;
 constexpr int kOkCaptionTemplate = 9503;
+constexpr int kItemsTemplate = 9504;
+
+// A control class of the test's own, for template items.
+int g_probesMade = 0;
+int g_probesDeleted = 0;
+class ProbeCtl : public CWnd {
+public:
+    ProbeCtl() { ++g_probesMade; }
+    ~ProbeCtl() override { ++g_probesDeleted; }
+    bool subclassed = false;
+    std::wstring textAtBinding;
+    int pings = 0;
+    void PreSubclassWindow() override {
+        subclassed = true;
+        CStringW t;
+        GetWindowText(t);
+        textAtBinding = t.str();
+    }
+    LRESULT OnPing(WPARAM, LPARAM) {
+        ++pings;
+        return 7;
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ProbeCtl, CWnd)
+ON_MESSAGE(WM_APP + 9, OnPing)
+END_MESSAGE_MAP()
 
 void RegisterTemplates() {
     static bool done = false;
@@ -43,7 +74,24 @@ void RegisterTemplates() {
     ok.caption = L"Pelmora";
     ok.exStyle = WS_EX_APPWINDOW | WS_EX_CAPTIONOKBTN;
     plat::RegisterDialogTemplate(kOkCaptionTemplate, ok);
+    plat::DialogTemplate items = owner;
+    items.items.push_back({L"ProbeCtl", L"first", WS_VISIBLE | WS_TABSTOP, 0, 4, 8, 20, 10, 1000});
+    items.items.push_back({L"ProbeCtl", L"second", WS_VISIBLE, 0, 4, 30, 20, 10, 1001});
+    plat::RegisterDialogTemplate(kItemsTemplate, items);
+    plat::RegisterControlClass(L"PROBECTL", [] { return static_cast<CWnd*>(new ProbeCtl()); });
 }
+
+class BoundDlg : public CDialog {
+public:
+    BoundDlg() : CDialog(kItemsTemplate) {}
+    ProbeCtl m_first;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, 1000, m_first);
+    }
+};
 
 class OwnerDlg : public CDialog {
 public:
@@ -196,6 +244,37 @@ TEST_F(Dialogs, TheCaptionOkButtonLivesInTheTaskBarAndSendsIdok) {
     SHFullScreen(nullptr, SHFS_HIDETASKBAR);
 }
 
+TEST_F(Dialogs, TemplateItemsGetTheirObjectsAndDataExchangeBindsMembers) {
+    g_probesMade = g_probesDeleted = 0;
+    BoundDlg dlg;
+    const int madeByMember = g_probesMade;
+    plat::SetIdleHook([&] {
+        // Both items were made by the factory; the member took over the
+        // first, whose factory object is gone.
+        EXPECT_EQ(g_probesMade, madeByMember + 2);
+        EXPECT_EQ(g_probesDeleted, 1);
+        EXPECT_TRUE(dlg.m_first.subclassed);
+        EXPECT_EQ(dlg.m_first.textAtBinding, L"first");
+        EXPECT_EQ(dlg.m_first.GetDlgCtrlID(), 1000);
+        EXPECT_EQ(dlg.GetDlgItem(1000), &dlg.m_first);
+        EXPECT_EQ(dlg.m_first.SendMessage(WM_APP + 9), 7);
+        EXPECT_EQ(dlg.m_first.pings, 1);
+        // The first tab stop has the focus.
+        EXPECT_EQ(CWnd::GetFocus(), &dlg.m_first);
+        // Item rectangles are in dialog units of the dialog's font.
+        CRect r;
+        dlg.GetDlgItem(1001)->GetWindowRect(&r);
+        EXPECT_GT(r.top, 30);
+        dlg.EndDialog(IDCANCEL);
+        return false;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    // The window system deleted the object it made; the member outlives
+    // its window.
+    EXPECT_EQ(g_probesDeleted, 2);
+    EXPECT_EQ(dlg.m_first.m_hWnd, nullptr);
+}
+
 TEST_F(Dialogs, AMissingTemplateGivesMinusOne) {
     CDialog dlg(9599);
     EXPECT_EQ(dlg.DoModal(), -1);
@@ -215,6 +294,34 @@ TEST_F(Dialogs, DialogUnitsFollowTheDialogFont) {
 }
 
 class Shell : public HeadlessScreen {};
+
+TEST_F(Shell, IconsFromResourcesAreDrawnByTheirAlpha) {
+    // 4 x 4: the left half opaque red, the right half clear.
+    std::vector<std::uint8_t> rgba(4 * 4 * 4, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) {
+            std::uint8_t* p = &rgba[static_cast<size_t>(y * 4 + x) * 4];
+            p[0] = 255;
+            p[3] = 255;
+        }
+    static std::vector<std::uint8_t> kept;  // resources live as long as the program
+    kept = rgba;
+    ASSERT_TRUE(plat::RegisterIconImage(9700, 4, 4, kept.data()));
+    HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(9700));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(9701)), nullptr);
+    const int size = GetSystemMetrics(SM_CXICON);
+    std::vector<std::uint16_t> blue(static_cast<size_t>(size) * size, 0x001F);
+    HBITMAP b = CreateBitmap(size, size, 1, 16, blue.data());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    ASSERT_TRUE(DrawIcon(dc, 0, 0, icon));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, size - 2, size - 2), RGB(0, 0, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(b);
+}
 
 TEST_F(Shell, ScreenMetricsBarsAndFullScreenFlags) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 480);
