@@ -1,7 +1,8 @@
 // AVX2 kernels: 32 pixels of each of two rows per step. The arithmetic is
-// that of the SSSE3 kernels (see color_kernel_masks.h); the 128-bit lanes
-// hold pixels 0-15 and 16-31 of a step, so the in-lane shuffles of the
-// SSSE3 kernels serve unchanged and only the loads and stores cross lanes.
+// that of the SSSE3 kernels (see color_kernel_masks.h), with the carry out
+// of the low halves found by one compare; the 128-bit lanes hold pixels
+// 0-15 and 16-31 of a step, so the byte shuffles stay inside lanes and only
+// the loads and stores cross them.
 #include "video/color_kernel.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -14,23 +15,75 @@
 
 namespace {
 
-struct ChromaTerms {
-    __m256i hi;  // high halves
-    __m256i lo;  // low halves, less 1 where not 0 (see Channel)
-};
+// Packed B, G, R bytes: in each 16-byte chunk j of 48, byte i holds channel
+// (j + i) % 3, since 16 = 1 (mod 3). The positions i with i % 3 == k are
+// the same in every chunk, so one shuffle per plane puts each plane byte at
+// its place in whichever chunk it lands in, and two blends per chunk pick
+// the channels; unpacking runs the other way.
+
+// Blend selectors: the top bit set where i % 3 == k.
+constexpr ShuffleMask ThirdMask(int k) {
+    ShuffleMask m{};
+    for (int i = 0; i < 16; ++i) {
+        m.bytes[i] = static_cast<int8_t>(i % 3 == k ? 0x80 : 0);
+    }
+    return m;
+}
+
+// Plane c to chunk positions: byte i takes the pixel that lands at i in
+// the chunk j where (j + i) % 3 == c.
+constexpr ShuffleMask SpreadMask(int channel) {
+    ShuffleMask m{};
+    for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if ((16 * j + i) % 3 == channel) {
+                m.bytes[i] = static_cast<int8_t>((16 * j + i) / 3);
+            }
+        }
+    }
+    return m;
+}
+
+// Chunk positions to plane c: pixel k sits at position (3k + c) % 16.
+constexpr ShuffleMask GatherMask(int channel) {
+    ShuffleMask m{};
+    for (int k = 0; k < 16; ++k) {
+        m.bytes[k] = static_cast<int8_t>((3 * k + channel) % 16);
+    }
+    return m;
+}
+
+inline constexpr ShuffleMask kThirds[3] = {ThirdMask(0), ThirdMask(1), ThirdMask(2)};
+inline constexpr ShuffleMask kSpread[3] = {SpreadMask(0), SpreadMask(1), SpreadMask(2)};
+inline constexpr ShuffleMask kGather[3] = {GatherMask(0), GatherMask(1), GatherMask(2)};
 
 AVX2_TARGET inline __m256i Mask(const ShuffleMask& m) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(m.bytes)));
 }
 
+struct PackMasks {
+    __m256i third[3];
+    __m256i shuffle[3];
+};
+
+AVX2_TARGET inline PackMasks LoadMasks(const ShuffleMask (&shuffle)[3]) {
+    return {{Mask(kThirds[0]), Mask(kThirds[1]), Mask(kThirds[2])},
+            {Mask(shuffle[0]), Mask(shuffle[1]), Mask(shuffle[2])}};
+}
+
+struct ChromaTerms {
+    __m256i hi;   // high halves
+    __m256i thr;  // low halves x 0x7FFF (see Channel)
+};
+
 // One colour channel of a vector of pixels: base = y' + high(y' x 10773)
-// and low = low(y' x 10773) per pixel, and the halves of the pixel's chroma
-// term, the low one less 1 where it is not 0. The average of the low
-// halves then has the carry of their sum in its top bit (low is never
-// 0xFFFF for any luma byte, so a chroma low half of 0 carries nothing).
-AVX2_TARGET inline __m256i Channel(__m256i base, __m256i low, __m256i chromaHi, __m256i chromaLo) {
-    const __m256i carry = _mm256_srli_epi16(_mm256_avg_epu16(low, chromaLo), 15);
-    return _mm256_add_epi16(_mm256_add_epi16(base, chromaHi), carry);
+// and lowX = low(y' x 10773) x 0x8000 per pixel, and the halves of the
+// pixel's chroma term. The low halves carry exactly when low > 0xFFFF - the
+// chroma low half, unsigned; with both sides' top bit turned, the signed
+// compare says so, as 0 or -1.
+AVX2_TARGET inline __m256i Channel(__m256i base, __m256i lowX, const ChromaTerms& c) {
+    const __m256i carry = _mm256_cmpgt_epi16(lowX, c.thr);
+    return _mm256_sub_epi16(_mm256_add_epi16(base, c.hi), carry);
 }
 
 // Chroma terms of chroma samples 0-15 (natural order) doubled, one per
@@ -44,56 +97,57 @@ struct PixelChroma {
 AVX2_TARGET inline PixelChroma Spread(ChromaTerms c) {
     // The low four words of each lane (samples 0-3 | 8-11) serve the first
     // luma words, the high four (4-7 | 12-15) the second.
-    return {{_mm256_unpacklo_epi16(c.hi, c.hi), _mm256_unpacklo_epi16(c.lo, c.lo)},
-            {_mm256_unpackhi_epi16(c.hi, c.hi), _mm256_unpackhi_epi16(c.lo, c.lo)}};
+    return {{_mm256_unpacklo_epi16(c.hi, c.hi), _mm256_unpacklo_epi16(c.thr, c.thr)},
+            {_mm256_unpackhi_epi16(c.hi, c.hi), _mm256_unpackhi_epi16(c.thr, c.thr)}};
 }
 
 // b, g, r: bytes of pixels 0-15 in the low lane and 16-31 in the high one.
-AVX2_TARGET inline void StorePacked(BYTE* out, __m256i b, __m256i g, __m256i r) {
-    __m256i chunk[3];
-    for (int j = 0; j < 3; ++j) {
-        chunk[j] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(b, Mask(kPackMasks[j][0])),
-                                                   _mm256_shuffle_epi8(g, Mask(kPackMasks[j][1]))),
-                                   _mm256_shuffle_epi8(r, Mask(kPackMasks[j][2])));
-    }
+AVX2_TARGET inline void StorePacked(BYTE* out, const PackMasks& m, __m256i b, __m256i g,
+                                    __m256i r) {
+    const __m256i bs = _mm256_shuffle_epi8(b, m.shuffle[0]);
+    const __m256i gs = _mm256_shuffle_epi8(g, m.shuffle[1]);
+    const __m256i rs = _mm256_shuffle_epi8(r, m.shuffle[2]);
+    // Chunk j: green where i % 3 == (1 - j) % 3, red where (2 - j) % 3.
+    const __m256i c0 = _mm256_blendv_epi8(_mm256_blendv_epi8(bs, gs, m.third[1]), rs, m.third[2]);
+    const __m256i c1 = _mm256_blendv_epi8(_mm256_blendv_epi8(bs, gs, m.third[0]), rs, m.third[1]);
+    const __m256i c2 = _mm256_blendv_epi8(_mm256_blendv_epi8(bs, gs, m.third[2]), rs, m.third[0]);
     __m256i* o = reinterpret_cast<__m256i*>(out);
-    _mm256_storeu_si256(o, _mm256_permute2x128_si256(chunk[0], chunk[1], 0x20));
-    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(chunk[2], chunk[0], 0x30));
-    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(chunk[1], chunk[2], 0x31));
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(c0, c1, 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(c2, c0, 0x30));
+    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(c1, c2, 0x31));
 }
 
-AVX2_TARGET inline void ConvertRow(const BYTE* pY, BYTE* out, const PixelChroma& b,
-                                   const PixelChroma& g, const PixelChroma& r) {
+AVX2_TARGET inline void ConvertRow(const BYTE* pY, BYTE* out, const PackMasks& m,
+                                   const PixelChroma& b, const PixelChroma& g,
+                                   const PixelChroma& r) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i sixteen = _mm256_set1_epi16(16);
     const __m256i yFrac = _mm256_set1_epi16(kYFrac);
+    const __m256i topBit = _mm256_set1_epi16(static_cast<short>(0x8000));
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pY));
-    __m256i channel[3][2];
-    for (int half = 0; half < 2; ++half) {
-        const __m256i y = _mm256_sub_epi16(
-            half == 0 ? _mm256_unpacklo_epi8(bytes, zero) : _mm256_unpackhi_epi8(bytes, zero),
-            sixteen);
-        const __m256i low = _mm256_mullo_epi16(y, yFrac);
-        const __m256i base = _mm256_add_epi16(y, _mm256_mulhi_epi16(y, yFrac));
-        const ChromaTerms& cb = half == 0 ? b.first : b.second;
-        const ChromaTerms& cg = half == 0 ? g.first : g.second;
-        const ChromaTerms& cr = half == 0 ? r.first : r.second;
-        channel[0][half] = Channel(base, low, cb.hi, cb.lo);
-        channel[1][half] = Channel(base, low, cg.hi, cg.lo);
-        channel[2][half] = Channel(base, low, cr.hi, cr.lo);
-    }
+    const __m256i y0 = _mm256_sub_epi16(_mm256_unpacklo_epi8(bytes, zero), sixteen);
+    const __m256i y1 = _mm256_sub_epi16(_mm256_unpackhi_epi8(bytes, zero), sixteen);
+    const __m256i low0 = _mm256_xor_si256(_mm256_mullo_epi16(y0, yFrac), topBit);
+    const __m256i low1 = _mm256_xor_si256(_mm256_mullo_epi16(y1, yFrac), topBit);
+    const __m256i base0 = _mm256_add_epi16(y0, _mm256_mulhi_epi16(y0, yFrac));
+    const __m256i base1 = _mm256_add_epi16(y1, _mm256_mulhi_epi16(y1, yFrac));
     // In-lane packing turns 0-7 | 16-23 and 8-15 | 24-31 into 0-15 | 16-31.
-    StorePacked(out, _mm256_packus_epi16(channel[0][0], channel[0][1]),
-                _mm256_packus_epi16(channel[1][0], channel[1][1]),
-                _mm256_packus_epi16(channel[2][0], channel[2][1]));
+    const __m256i blue =
+        _mm256_packus_epi16(Channel(base0, low0, b.first), Channel(base1, low1, b.second));
+    const __m256i green =
+        _mm256_packus_epi16(Channel(base0, low0, g.first), Channel(base1, low1, g.second));
+    const __m256i red =
+        _mm256_packus_epi16(Channel(base0, low0, r.first), Channel(base1, low1, r.second));
+    StorePacked(out, m, blue, green, red);
 }
 
 }  // namespace
 
 AVX2_TARGET int I420RowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
                                 BYTE* pOut0, BYTE* pOut1, int nWidth) {
+    const PackMasks masks = LoadMasks(kSpread);
     const __m256i bias = _mm256_set1_epi16(128);
-    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i flip = _mm256_set1_epi16(0x7FFF);
     const __m256i ubFrac = _mm256_set1_epi16(kUBFrac);
     const __m256i vrFrac = _mm256_set1_epi16(kVRFrac);
     const __m256i gPair =
@@ -108,9 +162,9 @@ AVX2_TARGET int I420RowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU
         const __m256i u2 = _mm256_add_epi16(u, u);
         const __m256i v2 = _mm256_add_epi16(v, v);
         const ChromaTerms cb = {_mm256_add_epi16(u2, _mm256_mulhi_epi16(u, ubFrac)),
-                                _mm256_subs_epu16(_mm256_mullo_epi16(u, ubFrac), one)};
+                                _mm256_xor_si256(_mm256_mullo_epi16(u, ubFrac), flip)};
         const ChromaTerms cr = {_mm256_add_epi16(v2, _mm256_mulhi_epi16(v, vrFrac)),
-                                _mm256_subs_epu16(_mm256_mullo_epi16(v, vrFrac), one)};
+                                _mm256_xor_si256(_mm256_mullo_epi16(v, vrFrac), flip)};
         // In-lane unpacking and packing undo each other, so the green halves
         // come back in natural order.
         const __m256i g0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(v, u), gPair);
@@ -119,21 +173,23 @@ AVX2_TARGET int I420RowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU
             _mm256_packs_epi32(_mm256_srai_epi32(g0, 16), _mm256_srai_epi32(g1, 16));
         const __m256i gLo = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(g0, 16), 16),
                                                _mm256_srai_epi32(_mm256_slli_epi32(g1, 16), 16));
-        const ChromaTerms cg = {_mm256_sub_epi16(gHi, v), _mm256_subs_epu16(gLo, one)};
+        const ChromaTerms cg = {_mm256_sub_epi16(gHi, v), _mm256_xor_si256(gLo, flip)};
 
         const PixelChroma b = Spread(cb);
         const PixelChroma g = Spread(cg);
         const PixelChroma r = Spread(cr);
-        ConvertRow(pY0 + x, pOut0 + x * 3, b, g, r);
-        ConvertRow(pY1 + x, pOut1 + x * 3, b, g, r);
+        ConvertRow(pY0 + x, pOut0 + x * 3, masks, b, g, r);
+        ConvertRow(pY1 + x, pOut1 + x * 3, masks, b, g, r);
     }
     return x;
 }
 
 AVX2_TARGET int Bgr24ToRgb565Avx2(const BYTE* pIn, WORD* pOut, int nCount) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i redMask = _mm256_set1_epi16(static_cast<short>(0xF800));
-    const __m256i greenMask = _mm256_set1_epi16(0x07E0);
+    const PackMasks masks = LoadMasks(kGather);
+    const __m256i redMask = _mm256_set1_epi8(static_cast<char>(0xF8));
+    const __m256i green3 = _mm256_set1_epi8(0x07);
+    const __m256i greenUp = _mm256_set1_epi8(static_cast<char>(0xE0));
+    const __m256i blue5 = _mm256_set1_epi8(0x1F);
     int i = 0;
     for (; i + 32 <= nCount; i += 32) {
         const BYTE* p = pIn + static_cast<size_t>(i) * 3;
@@ -145,30 +201,29 @@ AVX2_TARGET int Bgr24ToRgb565Avx2(const BYTE* pIn, WORD* pOut, int nCount) {
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * s))),
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48 + 16 * s)), 1);
         }
-        __m256i plane[3];
-        for (int c = 0; c < 3; ++c) {
-            plane[c] = _mm256_or_si256(
-                _mm256_or_si256(_mm256_shuffle_epi8(in[0], Mask(kUnpackMasks[0][c])),
-                                _mm256_shuffle_epi8(in[1], Mask(kUnpackMasks[1][c]))),
-                _mm256_shuffle_epi8(in[2], Mask(kUnpackMasks[2][c])));
-        }
-        __m256i value[2];
-        for (int half = 0; half < 2; ++half) {
-            const __m256i b = half == 0 ? _mm256_unpacklo_epi8(plane[0], zero)
-                                        : _mm256_unpackhi_epi8(plane[0], zero);
-            const __m256i g = half == 0 ? _mm256_unpacklo_epi8(plane[1], zero)
-                                        : _mm256_unpackhi_epi8(plane[1], zero);
-            const __m256i r = half == 0 ? _mm256_unpacklo_epi8(zero, plane[2])
-                                        : _mm256_unpackhi_epi8(zero, plane[2]);
-            value[half] = _mm256_or_si256(
-                _mm256_or_si256(_mm256_and_si256(r, redMask),
-                                _mm256_and_si256(_mm256_slli_epi16(g, 3), greenMask)),
-                _mm256_srli_epi16(b, 3));
-        }
-        // value[0]: pixels 0-7 | 16-23, value[1]: 8-15 | 24-31.
+        // Plane c: chunk 0 where i % 3 == c, chunk 1 where (c - 1) % 3,
+        // chunk 2 where (c - 2) % 3; then into pixel order.
+        const __m256i* t = masks.third;
+        const __m256i blue = _mm256_shuffle_epi8(
+            _mm256_blendv_epi8(_mm256_blendv_epi8(in[0], in[1], t[2]), in[2], t[1]),
+            masks.shuffle[0]);
+        const __m256i green = _mm256_shuffle_epi8(
+            _mm256_blendv_epi8(_mm256_blendv_epi8(in[0], in[1], t[0]), in[2], t[2]),
+            masks.shuffle[1]);
+        const __m256i red = _mm256_shuffle_epi8(
+            _mm256_blendv_epi8(_mm256_blendv_epi8(in[0], in[1], t[1]), in[2], t[0]),
+            masks.shuffle[2]);
+        // The two bytes of each value, built bytewise: the word shifts move
+        // bits across byte borders, and the masks drop those.
+        const __m256i high = _mm256_or_si256(_mm256_and_si256(red, redMask),
+                                             _mm256_and_si256(_mm256_srli_epi16(green, 5), green3));
+        const __m256i low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(green, 3), greenUp),
+                                            _mm256_and_si256(_mm256_srli_epi16(blue, 3), blue5));
+        const __m256i value0 = _mm256_unpacklo_epi8(low, high);  // pixels 0-7 | 16-23
+        const __m256i value1 = _mm256_unpackhi_epi8(low, high);  // 8-15 | 24-31
         __m256i* o = reinterpret_cast<__m256i*>(pOut + i);
-        _mm256_storeu_si256(o, _mm256_permute2x128_si256(value[0], value[1], 0x20));
-        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(value[0], value[1], 0x31));
+        _mm256_storeu_si256(o, _mm256_permute2x128_si256(value0, value1, 0x20));
+        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(value0, value1, 0x31));
     }
     return i;
 }
