@@ -147,6 +147,7 @@ HWND FindPaintTarget() {
 
 void PollInput(int timeoutMs) {
     WindowSystem& ws = Ws();
+    OpenPresenterIfNeeded();
     std::vector<InputEvent> events;
     ws.presenter->WaitEvents(timeoutMs, events);
     ws.input.insert(ws.input.end(), events.begin(), events.end());

@@ -151,7 +151,7 @@ void CreateShellWindows() {
 void ShellActiveChanged() {
     WindowSystem& ws = Ws();
     if (ws.desktop) {
-        if (ws.presenter) {
+        if (ws.presenterOpen) {
             wchar_t caption[256] = {0};
             if (HWND a = GetActiveWindow())
                 GetWindowTextW(a, caption, 256);

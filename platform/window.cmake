@@ -48,3 +48,9 @@ if(TARGET platform_sdl)
             ${CMAKE_CURRENT_LIST_DIR}/tests/window_xvfb_test.sh $<TARGET_FILE:window_xvfb_probe>)
   set_tests_properties(platform_window_xvfb PROPERTIES TIMEOUT 120)
 endif()
+
+# The desktop program's side, built with 8-bit texts like that program.
+add_project_test(NAME platform_window_desktop_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_desktop_test.cpp
+  LIBS platform_window)
+target_compile_definitions(platform_window_desktop_tests PRIVATE _MBCS)

@@ -31,6 +31,20 @@ bool ParseScreenSize(const std::string& text, int& w, int& h) {
 
 }  // namespace
 
+namespace {
+
+void SizeScreen(int w, int h) {
+    WindowSystem& ws = Ws();
+    std::lock_guard<std::mutex> hold(ws.screenLock);
+    ws.screen.width = w;
+    ws.screen.height = h;
+    ws.screen.pixels.assign(static_cast<size_t>(w) * h, 0);
+    ws.screen.damage = {IntRect{0, 0, w, h}};
+    ++ws.generation;
+}
+
+}  // namespace
+
 void EnsureStarted() {
     WindowSystem& ws = Ws();
     if (ws.started)
@@ -38,25 +52,55 @@ void EnsureStarted() {
     ws.started = true;
     ws.uiThread = std::this_thread::get_id();
     int w = 480, h = 640;
+    bool given = false;
     if (auto s = Setting("PLAT_SCREEN"))
-        ParseScreenSize(*s, w, h);
-    {
-        std::lock_guard<std::mutex> hold(ws.screenLock);
-        ws.screen.width = w;
-        ws.screen.height = h;
-        ws.screen.pixels.assign(static_cast<size_t>(w) * h, 0);
-        ws.screen.damage = {IntRect{0, 0, w, h}};
-    }
+        given = ParseScreenSize(*s, w, h);
+    SizeScreen(w, h);
     if (!ws.presenter)
         ws.presenter = CreatePresenterFromSettings();
+    // The desktop program's screen is its main window: the presenter opens
+    // once that window shows (or the loop first needs input).
+    ws.screenFollowsAppWindow = ws.desktop && !given;
+    if (!ws.screenFollowsAppWindow)
+        OpenPresenterIfNeeded();
+    CreateShellWindows();
+}
+
+void OpenPresenterIfNeeded() {
+    WindowSystem& ws = Ws();
+    if (ws.presenterOpen)
+        return;
+    const int w = ws.screen.width, h = ws.screen.height;
     if (!ws.presenter || !ws.presenter->Open(w, h, "Device")) {
         ws.presenter = std::make_unique<HeadlessPresenter>();
         ws.presenter->Open(w, h, "Device");
     }
-    ws.presenterOpen = true;
     Presenter* p = ws.presenter.get();
     ws.posted.SetWake([p] { p->Wake(); });
-    CreateShellWindows();
+    ws.presenterOpen = true;
+}
+
+void FitScreenToAppWindow(WindowRecord* w) {
+    WindowSystem& ws = Ws();
+    if (!ws.screenFollowsAppWindow || ws.presenterOpen || w->parent != nullptr ||
+        (w->exStyle & WS_EX_APPWINDOW) == 0 || (w->style & WS_VISIBLE) == 0)
+        return;
+    // The window moves to the corner and the screen takes its size.
+    const IntRect r = w->rect;
+    const int width = std::max(16, r.Width()), height = std::max(16, r.Height());
+    {
+        std::lock_guard<std::mutex> hold(ws.screenLock);
+        w->rect = IntRect{0, 0, r.Width(), r.Height()};
+    }
+    SizeScreen(width, height);
+    for (WindowRecord* t : ws.topLevels) {
+        if (t->alive) {
+            t->update = {ClientRectLocal(t)};
+            t->erase = true;
+        }
+    }
+    OpenPresenterIfNeeded();
+    ShellActiveChanged();
 }
 
 bool OnUiThread() {
@@ -201,13 +245,13 @@ void AddDamageLocked(const IntRect& r) {
 
 void WakeLoop() {
     WindowSystem& ws = Ws();
-    if (ws.presenter && !OnUiThread())
+    if (ws.presenterOpen && !OnUiThread())
         ws.presenter->Wake();
 }
 
 void PresentIfDamaged() {
     WindowSystem& ws = Ws();
-    if (!ws.presenter)
+    if (!ws.presenterOpen)
         return;
     std::vector<IntRect> damage;
     int w = 0, h = 0;
@@ -267,7 +311,7 @@ namespace plat {
 void SetCursorKind(CursorKind kind) {
     WindowSystem& ws = Ws();
     ws.cursor = kind;
-    if (ws.presenter)
+    if (ws.presenterOpen)
         ws.presenter->SetCursor(kind);
 }
 

@@ -10,6 +10,7 @@
 // it held. No user code runs while it is held.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -76,7 +77,8 @@ struct WindowSystem {
     std::uint64_t generation = 0;  // bumped by every change of geometry or visibility
 
     std::unique_ptr<Presenter> presenter;
-    bool presenterOpen = false;
+    std::atomic<bool> presenterOpen{false};
+    bool screenFollowsAppWindow = false;
     std::vector<std::uint16_t> presentCopy;
     std::thread::id uiThread;
     bool started = false;
@@ -105,6 +107,12 @@ WindowSystem& Ws();
 // settings. Harmless when already started.
 void EnsureStarted();
 bool OnUiThread();
+// Opens the presenter at the screen's size (the headless one when the
+// chosen one cannot open).
+void OpenPresenterIfNeeded();
+// The desktop program's screen takes the size of its application window
+// (WS_EX_APPWINDOW) when that first shows, unless PLAT_SCREEN gives one.
+void FitScreenToAppWindow(WindowRecord* w);
 
 // Record lookup. Lookup is for the user-interface thread; LookupLocked for
 // any thread under the screen lock. Both give null for a window that is

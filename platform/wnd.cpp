@@ -140,6 +140,7 @@ HWND CreateWindowFor(CWnd* obj, DWORD exStyle, const wchar_t* className, const w
     }
     if (WindowRecord* w = Lookup(h)) {
         if ((w->style & WS_VISIBLE) != 0) {
+            plat::FitScreenToAppWindow(w);
             InvalidateTree(w);
             // A program's window that appears becomes the active one.
             if (w->parent == nullptr && !w->topmost)
@@ -755,6 +756,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     }
     plat::WindowSystem& ws = Ws();
     if (show) {
+        plat::FitScreenToAppWindow(w);
         InvalidateTree(w);
         if (w->parent == nullptr && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)
             ::SetActiveWindow(hWnd);
@@ -836,9 +838,10 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     }
     if (wasShown)
         plat::ExposeScreenArea(oldArea);
-    if (plat::ShownChain(w))
+    if (plat::ShownChain(w)) {
+        plat::FitScreenToAppWindow(w);
         InvalidateTree(w);
-    else
+    } else
         ClearUpdateTree(w);
     if (oldRect.Width() != r.Width() || oldRect.Height() != r.Height()) {
         plat::IntRect c = plat::ClientRectLocal(w);
@@ -1225,7 +1228,7 @@ void PostQuitMessage(int nExitCode) {
     plat::WindowSystem& ws = Ws();
     ws.quit = true;
     ws.quitCode = nExitCode;
-    if (ws.presenter)
+    if (ws.presenterOpen)
         ws.presenter->Wake();
 }
 
