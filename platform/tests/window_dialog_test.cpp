@@ -275,6 +275,59 @@ TEST_F(Dialogs, TemplateItemsGetTheirObjectsAndDataExchangeBindsMembers) {
     EXPECT_EQ(dlg.m_first.m_hWnd, nullptr);
 }
 
+// A control that keeps Enter and Escape (as a multi-line field would) or
+// leaves them to the dialog.
+class KeyCtl : public CWnd {
+public:
+    bool wantsAll = false;
+    std::vector<UINT> keys;
+    LRESULT OnGetDlgCode(WPARAM, LPARAM) { return wantsAll ? DLGC_WANTALLKEYS : 0; }
+    void OnKeyDown(UINT key, UINT, UINT) { keys.push_back(key); }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(KeyCtl, CWnd)
+ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
+ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, EnterAndEscapeEndTheDialogUnlessTheFocusKeepsThem) {
+    struct Case {
+        int key;
+        bool controlWantsAll;
+        INT_PTR result;  // -5: the control got the key and the test ended the dialog
+    };
+    const Case cases[] = {
+        {VK_RETURN, false, IDOK},
+        {VK_ESCAPE, false, IDCANCEL},
+        {VK_RETURN, true, -5},
+        {VK_ESCAPE, true, -5},
+    };
+    for (const Case& c : cases) {
+        OwnerDlg dlg;
+        KeyCtl ctl;
+        ctl.wantsAll = c.controlWantsAll;
+        int step = 0;
+        plat::SetIdleHook([&] {
+            ++step;
+            if (step == 1) {
+                EXPECT_TRUE(ctl.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20),
+                                       &dlg, 300));
+                ctl.SetFocus();
+                plat::PressKey(c.key);
+                return true;
+            }
+            EXPECT_EQ(ctl.keys, std::vector<UINT>{static_cast<UINT>(c.key)});
+            dlg.EndDialog(-5);
+            return false;
+        });
+        EXPECT_EQ(dlg.DoModal(), c.result) << c.key << " " << c.controlWantsAll;
+    }
+    plat::SetIdleHook(nullptr);
+}
+
 TEST_F(Dialogs, AMissingTemplateGivesMinusOne) {
     CDialog dlg(9599);
     EXPECT_EQ(dlg.DoModal(), -1);
@@ -294,6 +347,17 @@ TEST_F(Dialogs, DialogUnitsFollowTheDialogFont) {
 }
 
 class Shell : public HeadlessScreen {};
+
+TEST_F(Shell, TheWaitCursorShowsUntilItIsRemoved) {
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    EXPECT_EQ(plat::Headless()->Cursor(), plat::CursorKind::Wait);
+    SetCursor(nullptr);  // no cursor: the ordinary pointer
+    EXPECT_EQ(plat::Headless()->Cursor(), plat::CursorKind::Arrow);
+    SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT_NUMBER)));
+    EXPECT_EQ(plat::Headless()->Cursor(), plat::CursorKind::Wait);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(plat::Headless()->Cursor(), plat::CursorKind::Arrow);
+}
 
 TEST_F(Shell, IconsFromResourcesAreDrawnByTheirAlpha) {
     // 4 x 4: the left half opaque red, the right half clear.
