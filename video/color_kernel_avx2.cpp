@@ -31,13 +31,15 @@ constexpr ShuffleMask ThirdMask(int k) {
 }
 
 // Plane c to chunk positions: byte i takes the pixel that lands at i in
-// the chunk j where (j + i) % 3 == c.
+// the chunk j where (j + i) % 3 == c. The colour kernel's planes hold the
+// even pixels of a lane in bytes 0-7 and the odd ones in 8-15.
 constexpr ShuffleMask SpreadMask(int channel) {
     ShuffleMask m{};
     for (int i = 0; i < 16; ++i) {
         for (int j = 0; j < 3; ++j) {
             if ((16 * j + i) % 3 == channel) {
-                m.bytes[i] = static_cast<int8_t>((16 * j + i) / 3);
+                const int pixel = (16 * j + i) / 3;
+                m.bytes[i] = static_cast<int8_t>(pixel / 2 + (pixel % 2) * 8);
             }
         }
     }
@@ -86,22 +88,8 @@ AVX2_TARGET inline __m256i Channel(__m256i base, __m256i lowX, const ChromaTerms
     return _mm256_sub_epi16(_mm256_add_epi16(base, c.hi), carry);
 }
 
-// Chroma terms of chroma samples 0-15 (natural order) doubled, one per
-// pixel, in the order of the luma words: first = pixels 0-7 | 16-23,
-// second = pixels 8-15 | 24-31.
-struct PixelChroma {
-    ChromaTerms first;
-    ChromaTerms second;
-};
-
-AVX2_TARGET inline PixelChroma Spread(ChromaTerms c) {
-    // The low four words of each lane (samples 0-3 | 8-11) serve the first
-    // luma words, the high four (4-7 | 12-15) the second.
-    return {{_mm256_unpacklo_epi16(c.hi, c.hi), _mm256_unpacklo_epi16(c.thr, c.thr)},
-            {_mm256_unpackhi_epi16(c.hi, c.hi), _mm256_unpackhi_epi16(c.thr, c.thr)}};
-}
-
-// b, g, r: bytes of pixels 0-15 in the low lane and 16-31 in the high one.
+// b, g, r: bytes of pixels 0-15 in the low lane and 16-31 in the high one,
+// the even pixels of each lane before the odd ones.
 AVX2_TARGET inline void StorePacked(BYTE* out, const PackMasks& m, __m256i b, __m256i g,
                                     __m256i r) {
     const __m256i bs = _mm256_shuffle_epi8(b, m.shuffle[0]);
@@ -117,27 +105,27 @@ AVX2_TARGET inline void StorePacked(BYTE* out, const PackMasks& m, __m256i b, __
     _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(c1, c2, 0x31));
 }
 
+// The luma words of one row split into even and odd pixels: the two pixels
+// of a pair share a chroma sample, so the chroma words (samples 0-7 | 8-15)
+// serve both halves word for word without being doubled.
 AVX2_TARGET inline void ConvertRow(const BYTE* pY, BYTE* out, const PackMasks& m,
-                                   const PixelChroma& b, const PixelChroma& g,
-                                   const PixelChroma& r) {
-    const __m256i zero = _mm256_setzero_si256();
+                                   const ChromaTerms& b, const ChromaTerms& g,
+                                   const ChromaTerms& r) {
+    const __m256i byteMask = _mm256_set1_epi16(0x00FF);
     const __m256i sixteen = _mm256_set1_epi16(16);
     const __m256i yFrac = _mm256_set1_epi16(kYFrac);
     const __m256i topBit = _mm256_set1_epi16(static_cast<short>(0x8000));
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pY));
-    const __m256i y0 = _mm256_sub_epi16(_mm256_unpacklo_epi8(bytes, zero), sixteen);
-    const __m256i y1 = _mm256_sub_epi16(_mm256_unpackhi_epi8(bytes, zero), sixteen);
+    const __m256i y0 = _mm256_sub_epi16(_mm256_and_si256(bytes, byteMask), sixteen);
+    const __m256i y1 = _mm256_sub_epi16(_mm256_srli_epi16(bytes, 8), sixteen);
     const __m256i low0 = _mm256_xor_si256(_mm256_mullo_epi16(y0, yFrac), topBit);
     const __m256i low1 = _mm256_xor_si256(_mm256_mullo_epi16(y1, yFrac), topBit);
     const __m256i base0 = _mm256_add_epi16(y0, _mm256_mulhi_epi16(y0, yFrac));
     const __m256i base1 = _mm256_add_epi16(y1, _mm256_mulhi_epi16(y1, yFrac));
-    // In-lane packing turns 0-7 | 16-23 and 8-15 | 24-31 into 0-15 | 16-31.
-    const __m256i blue =
-        _mm256_packus_epi16(Channel(base0, low0, b.first), Channel(base1, low1, b.second));
-    const __m256i green =
-        _mm256_packus_epi16(Channel(base0, low0, g.first), Channel(base1, low1, g.second));
-    const __m256i red =
-        _mm256_packus_epi16(Channel(base0, low0, r.first), Channel(base1, low1, r.second));
+    // Packing puts each lane's even pixels before its odd ones.
+    const __m256i blue = _mm256_packus_epi16(Channel(base0, low0, b), Channel(base1, low1, b));
+    const __m256i green = _mm256_packus_epi16(Channel(base0, low0, g), Channel(base1, low1, g));
+    const __m256i red = _mm256_packus_epi16(Channel(base0, low0, r), Channel(base1, low1, r));
     StorePacked(out, m, blue, green, red);
 }
 
@@ -175,11 +163,8 @@ AVX2_TARGET int I420RowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU
                                                _mm256_srai_epi32(_mm256_slli_epi32(g1, 16), 16));
         const ChromaTerms cg = {_mm256_sub_epi16(gHi, v), _mm256_xor_si256(gLo, flip)};
 
-        const PixelChroma b = Spread(cb);
-        const PixelChroma g = Spread(cg);
-        const PixelChroma r = Spread(cr);
-        ConvertRow(pY0 + x, pOut0 + x * 3, masks, b, g, r);
-        ConvertRow(pY1 + x, pOut1 + x * 3, masks, b, g, r);
+        ConvertRow(pY0 + x, pOut0 + x * 3, masks, cb, cg, cr);
+        ConvertRow(pY1 + x, pOut1 + x * 3, masks, cb, cg, cr);
     }
     return x;
 }
