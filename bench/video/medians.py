@@ -46,6 +46,14 @@ def main(path):
         conv, bgr, rgb = (b.get(c, float("nan")) for c in ["convert_us", "bgr24_us", "rgb565_us"])
         print(f"{s + ' ' + label[:6]:>16} {lib:9.0f} {wrap:9.0f} {full:9.0f} {conv:8.0f}"
               f" {bgr:7.0f} {rgb:7.0f} {full/lib:10.3f} {conv/lib:9.3f}")
+    print()
+    print("Plain copies of the conversions' bytes in their place (median us)")
+    print(f"{'stream':>16} {'copies':>8} {'bgr24':>7} {'rgb565':>7} {'copies/lib':>11}")
+    for k, label in [(0, "test picture"), (1, "camera-like")]:
+        lib = t(f"BM_Decode_Libavcodec/1280/720/{k}")
+        b = med.get(f"BM_Decode_Wrapper/1280/720/2/{k}", {})
+        conv, bgr, rgb = (b.get(c, float("nan")) for c in ["convert_us", "bgr24_us", "rgb565_us"])
+        print(f"{'1280/720 ' + label[:6]:>16} {conv:8.0f} {bgr:7.0f} {rgb:7.0f} {conv/lib:11.3f}")
 
 if __name__ == "__main__":
     main(sys.argv[1])

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -262,11 +263,13 @@ void BM_Decode_Libavcodec(benchmark::State& state) {
 }
 
 // The decode thread's work for one frame: the wrapper's decode and packed
-// copy-out, then both conversions (convert = 0: the wrapper alone).
+// copy-out, then both conversions (convert = 0: the wrapper alone; 2: plain
+// copies that read and write the conversions' bytes, what the memory
+// traffic alone costs at that point).
 void BM_Decode_Wrapper(benchmark::State& state) {
     const int w = state.range(0);
     const int h = state.range(1);
-    const bool convert = state.range(2) != 0;
+    const int convert = static_cast<int>(state.range(2));
     const std::vector<Bytes> frames = LoadFrames(w, h, static_cast<int>(state.range(3)));
     if (frames.empty()) {
         state.SkipWithError("no stream");
@@ -299,10 +302,20 @@ void BM_Decode_Wrapper(benchmark::State& state) {
             const uint8_t* y = yuv.data();
             const uint8_t* u = y + pw * ph;
             const uint8_t* v = u + pw * ph / 4;
+            const size_t planes = static_cast<size_t>(pw) * ph * 3 / 2;
             const auto start = std::chrono::steady_clock::now();
-            Converter().I420ToBGR24(y, u, v, rgb.data(), pw, ph);
+            if (convert == 1) {
+                Converter().I420ToBGR24(y, u, v, rgb.data(), pw, ph);
+            } else {
+                std::memcpy(rgb.data(), y, planes);
+                std::memcpy(rgb.data() + planes, y, planes);
+            }
             const auto middle = std::chrono::steady_clock::now();
-            Converter().BGR24ToRGB565(rgb.data(), reinterpret_cast<WORD*>(yuv.data()), pw, ph);
+            if (convert == 1) {
+                Converter().BGR24ToRGB565(rgb.data(), reinterpret_cast<WORD*>(yuv.data()), pw, ph);
+            } else {
+                std::memcpy(yuv.data(), rgb.data(), static_cast<size_t>(pw) * ph * 2);
+            }
             toBgr += middle - start;
             toRgb565 += std::chrono::steady_clock::now() - middle;
         }
@@ -344,6 +357,8 @@ void WrapperSizes(benchmark::internal::Benchmark* b) {
     }
     b->Args({1280, 720, 0, 1});
     b->Args({1280, 720, 1, 1});
+    b->Args({1280, 720, 2, 0});
+    b->Args({1280, 720, 2, 1});
 }
 
 }  // namespace
