@@ -262,7 +262,21 @@ void PresentIfDamaged() {
         damage.swap(ws.screen.damage);
         w = ws.screen.width;
         h = ws.screen.height;
-        ws.presentCopy = ws.screen.pixels;
+        // Only what changed is copied out; the presenter reads the copy
+        // without the lock.
+        if (ws.presentCopy.size() != ws.screen.pixels.size()) {
+            ws.presentCopy = ws.screen.pixels;
+        } else {
+            for (const IntRect& r : damage) {
+                for (int y = r.top; y < r.bottom; ++y) {
+                    const size_t at = static_cast<size_t>(y) * w + r.left;
+                    std::copy(
+                        ws.screen.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                        ws.screen.pixels.begin() + static_cast<std::ptrdiff_t>(at + r.Width()),
+                        ws.presentCopy.begin() + static_cast<std::ptrdiff_t>(at));
+                }
+            }
+        }
     }
     ws.presenter->Present(ws.presentCopy.data(), w, h, w, damage);
 }

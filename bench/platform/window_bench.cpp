@@ -3,9 +3,10 @@
 // bitmap, into a window on the screen (the screen lock and the visible
 // region on top), and the whole per-picture round of the decode thread
 // (bitmap, memory context, blit, release). Beside them: the present of the
-// whole 480 x 640 screen (the damaged surface copied out under the lock,
-// then handed to the headless presenter, or to the SDL presenter on its
-// dummy video driver when built in).
+// whole 480 x 640 screen and of the video window's area (the damaged part
+// of the surface copied out under the lock, then handed to the headless
+// presenter), and the SDL presenter's present of the whole screen on its
+// dummy video driver with the software renderer, when built in.
 //
 // Run: window_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -114,13 +115,17 @@ void BM_DrawFrameRound(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_PresentWholeScreenHeadless(benchmark::State& state) {
+// The present after a change of the given area (the whole screen, or the
+// video window only).
+void BM_PresentHeadless(benchmark::State& state) {
     TheScreen();
     plat::WindowSystem& ws = plat::Ws();
+    const plat::IntRect area{0, 0, static_cast<int>(state.range(0)),
+                             static_cast<int>(state.range(1))};
     for (auto _ : state) {
         {
             std::lock_guard<std::mutex> hold(ws.screenLock);
-            plat::AddDamageLocked(plat::IntRect{0, 0, 480, 640});
+            plat::AddDamageLocked(area);
         }
         plat::PresentIfDamaged();
     }
@@ -148,7 +153,7 @@ BENCHMARK(BM_PresentWholeScreenSdl)->Arg(1)->Arg(2);
 BENCHMARK(BM_StretchBltToMemory)->Args({352, 288})->Args({704, 576});
 BENCHMARK(BM_StretchBltToWindow)->Args({352, 288})->Args({704, 576});
 BENCHMARK(BM_DrawFrameRound)->Args({352, 288})->Args({704, 576});
-BENCHMARK(BM_PresentWholeScreenHeadless);
+BENCHMARK(BM_PresentHeadless)->Args({480, 640})->Args({240, 171});
 
 }  // namespace
 
