@@ -781,6 +781,9 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
 int DrawTextW(HDC hdc, LPCWSTR text, int cchText, LPRECT lprc, UINT format) {
     if (hdc == nullptr || text == nullptr || lprc == nullptr)
         return 0;
+    // A label hands its whole style word over as the format: the window
+    // style bits above the formats mean nothing here.
+    format &= 0x000FFFFFu;
     const std::wstring_view s(text, cchText < 0 ? std::wcslen(text) : static_cast<size_t>(cchText));
     const plat::Font& font = plat::DcFont(hdc);
     if ((format & DT_CALCRECT) != 0) {

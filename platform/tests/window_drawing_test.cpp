@@ -259,6 +259,8 @@ TEST_F(Drawing, TextTakesItsPlaceByTheAlignmentFlags) {
         {DT_RIGHT | DT_TOP | DT_SINGLELINE, "right"},
         {DT_LEFT | DT_VCENTER | DT_SINGLELINE, "vertical centre"},
         {DT_LEFT | DT_BOTTOM | DT_SINGLELINE, "bottom"},
+        // A label's style word as the format: only the alignment counts.
+        {WS_CHILD | WS_VISIBLE | DT_RIGHT, "style word, right"},
     };
     for (const Case& c : cases) {
         CClientDC dc(&m_back);
