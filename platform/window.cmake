@@ -54,3 +54,8 @@ add_project_test(NAME platform_window_desktop_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_desktop_test.cpp
   LIBS platform_window)
 target_compile_definitions(platform_window_desktop_tests PRIVATE _MBCS)
+
+# The same layer on the small portrait screen of the older devices.
+add_project_test(NAME platform_window_small_screen_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_small_screen_test.cpp
+  LIBS platform_window)
