@@ -59,3 +59,11 @@ target_compile_definitions(platform_window_desktop_tests PRIVATE _MBCS)
 add_project_test(NAME platform_window_small_screen_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_small_screen_test.cpp
   LIBS platform_window)
+
+# The one-instance rule between two processes of one program.
+add_executable(window_instance_probe ${CMAKE_CURRENT_LIST_DIR}/tests/window_instance_probe.cpp)
+target_link_libraries(window_instance_probe PRIVATE platform_main platform_window)
+add_test(NAME platform_window_one_instance
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/window_instance_test.sh
+          $<TARGET_FILE:window_instance_probe>)
+set_tests_properties(platform_window_one_instance PROPERTIES TIMEOUT 120)
