@@ -360,17 +360,19 @@ TEST_F(Shell, TheWaitCursorShowsUntilItIsRemoved) {
 }
 
 TEST_F(Shell, IconsFromResourcesAreDrawnByTheirAlpha) {
-    // 4 x 4: the left half opaque red, the right half clear.
-    std::vector<std::uint8_t> rgba(4 * 4 * 4, 0);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 2; ++x) {
-            std::uint8_t* p = &rgba[static_cast<size_t>(y * 4 + x) * 4];
-            p[0] = 255;
-            p[3] = 255;
-        }
-    static std::vector<std::uint8_t> kept;  // resources live as long as the program
-    kept = rgba;
-    ASSERT_TRUE(plat::RegisterIconImage(9700, 4, 4, kept.data()));
+    // 4 x 4: the left half opaque red, the right half clear. Resources
+    // live as long as the program and are registered once.
+    static const std::vector<std::uint8_t> rgba = [] {
+        std::vector<std::uint8_t> v(4 * 4 * 4, 0);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 2; ++x) {
+                v[static_cast<size_t>(y * 4 + x) * 4] = 255;
+                v[static_cast<size_t>(y * 4 + x) * 4 + 3] = 255;
+            }
+        return v;
+    }();
+    static const bool registered = plat::RegisterIconImage(9700, 4, 4, rgba.data());
+    ASSERT_TRUE(registered);
     HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(9700));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(9701)), nullptr);
