@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/dialog.h"
+#include "platform/resources.h"
 #include "window_test_support.h"
 
 namespace {
@@ -230,6 +232,78 @@ TEST_F(Drawing, AnotherThreadNeverDrawsOverAWindowThatCoversItsWindow) {
     // Uncovered, the painter's pictures show again.
     EXPECT_TRUE(Eventually([&] { return plat::ReadPixel(100, 100) == red; }));
     EXPECT_TRUE(Eventually([&] { return plat::ReadPixel(25, 25) == red; }));
+    video.DestroyWindow();
+}
+
+// A full-screen modal dialog painted green, made full screen in its
+// OnInitDialog as the viewer's dialogs do.
+class GreenDialog : public CDialog {
+public:
+    GreenDialog() : CDialog(9510) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        SetWindowPos(&wndNoTopMost, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                     GetSystemMetrics(SM_CYSCREEN), SWP_SHOWWINDOW);
+        return TRUE;
+    }
+    BOOL OnEraseBkgnd(CDC* pDC) {
+        CRect rc;
+        GetClientRect(&rc);
+        CBrush green(RGB(0, 255, 0));
+        pDC->FillRect(&rc, &green);
+        return TRUE;
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(GreenDialog, CDialog)
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+TEST_F(Drawing, AFullScreenModalDialogOverTheDrawingWindowKeepsEveryPixel) {
+    static const bool registered = [] {
+        plat::DialogTemplate t;
+        t.caption = L"Dialog";
+        t.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
+        t.cx = 20;
+        t.cy = 20;
+        return plat::RegisterDialogTemplate(9510, t);
+    }();
+    ASSERT_TRUE(registered);
+    SolidWnd video(RGB(0, 0, 0));
+    ASSERT_TRUE(video.CreateChild(&m_back, CRect(20, 20, 220, 170)));
+    plat::RunUntilIdle();
+    Painter painter(video.m_hWnd);
+    const std::uint16_t red = 0xF800, green = Rgb565(RGB(0, 255, 0));
+    ASSERT_TRUE(Eventually([&] { return plat::ReadPixel(100, 100) == red; }));
+
+    GreenDialog dlg;
+    int checks = 0, wrongTotal = 0, target = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    plat::SetIdleHook([&] {
+        if (target == 0)
+            target = painter.Draws() + 25;
+        if (painter.Draws() < target && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        }
+        int w = 0, h = 0;
+        const std::vector<std::uint16_t> screen = plat::ReadScreen(&w, &h);
+        for (std::uint16_t p : screen)
+            wrongTotal += p != green;
+        target = 0;
+        if (++checks == 8)
+            dlg.EndDialog(IDOK);
+        return checks < 8;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(checks, 8);
+    EXPECT_EQ(wrongTotal, 0);
+    // The dialog gone, the drawing shows again.
+    EXPECT_TRUE(Eventually([&] { return plat::ReadPixel(100, 100) == red; }));
+    EXPECT_EQ(plat::ReadPixel(10, 10), Rgb565(RGB(255, 255, 255)));
     video.DestroyWindow();
 }
 
