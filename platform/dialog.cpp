@@ -1,5 +1,8 @@
 #include "dialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "resources.h"
 #include "text_render.h"
 #include "win_app.h"
@@ -218,7 +221,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (pMsg == nullptr || pMsg->message != WM_KEYDOWN || m_hWnd == nullptr)
         return FALSE;
-    if (pMsg->wParam != VK_RETURN && pMsg->wParam != VK_ESCAPE)
+    if (pMsg->wParam != VK_RETURN && pMsg->wParam != VK_ESCAPE && pMsg->wParam != VK_TAB)
         return FALSE;
     // Only keys for this dialog or one of its controls.
     HWND h = pMsg->hwnd;
@@ -229,12 +232,34 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->hwnd != m_hWnd) {
         const LRESULT code =
             ::SendMessage(pMsg->hwnd, WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg));
-        if ((code & DLGC_WANTALLKEYS) != 0)
+        if ((code & DLGC_WANTALLKEYS) != 0 ||
+            (pMsg->wParam == VK_TAB && (code & DLGC_WANTTAB) != 0))
             return FALSE;
+    }
+    if (pMsg->wParam == VK_TAB) {
+        NextTabStop(pMsg->hwnd);
+        return TRUE;
     }
     const int id = pMsg->wParam == VK_RETURN ? IDOK : IDCANCEL;
     ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     return TRUE;
+}
+
+void CDialog::NextTabStop(HWND from) {
+    // The tab order is the z-order of the dialog's controls.
+    plat::WindowRecord* w = plat::Lookup(m_hWnd);
+    if (w == nullptr)
+        return;
+    std::vector<HWND> stops;
+    for (plat::WindowRecord* c : w->children)
+        if ((c->style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE))
+            stops.push_back(c->handle);
+    if (stops.empty())
+        return;
+    auto it = std::find(stops.begin(), stops.end(), from);
+    const size_t next =
+        it == stops.end() ? 0 : (static_cast<size_t>(it - stops.begin()) + 1) % stops.size();
+    ::SetFocus(stops[next]);
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {

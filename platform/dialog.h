@@ -11,10 +11,11 @@
 // is destroyed; the object lives on until its owner deletes it.
 //
 // Keys: CDialog::PreTranslateMessage turns Enter into IDOK and Escape into
-// IDCANCEL, unless the focused control keeps the key (WM_GETDLGCODE
-// DLGC_WANTALLKEYS). The caption's OK button (WS_EX_CAPTIONOKBTN, shown by
-// the shell's task bar) sends IDOK; the close command (WM_CLOSE) sends
-// IDCANCEL. IDOK and IDCANCEL with no map entry reach OnOK and OnCancel.
+// IDCANCEL, and Tab moves the focus to the next WS_TABSTOP control (in
+// z-order, which is creation order), unless the focused control keeps the
+// key (WM_GETDLGCODE DLGC_WANTALLKEYS, or DLGC_WANTTAB for Tab). The caption's OK button
+// (WS_EX_CAPTIONOKBTN, shown by the shell's task bar) sends IDOK; the close command (WM_CLOSE)
+// sends IDCANCEL. IDOK and IDCANCEL with no map entry reach OnOK and OnCancel.
 //
 // Captions live outside the window, as on the device: a dialog has no
 // non-client area, so its client area is its whole window.
@@ -72,6 +73,7 @@ protected:
 
 private:
     bool CreateFromTemplate(HWND owner);
+    void NextTabStop(HWND from);
     bool m_bModalRunning = false;
     bool m_bEnded = false;
     int m_nModalResult = -1;

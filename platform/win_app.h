@@ -39,6 +39,12 @@ public:
     void SetRegistryKey(LPCWSTR lpszRegistryKey);
     void SetRegistryKey(LPCSTR lpszRegistryKey);
     BOOL Enable3dControls() { return TRUE; }
+    BOOL Enable3dControlsStatic() { return TRUE; }
+    // The program's icon resource of that number.
+    HICON LoadIcon(UINT nIDResource) const {
+        return LoadIconW(nullptr,
+                         reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(nIDResource)));
+    }
     void OnHelp() {}
 
     CWnd* m_pMainWnd = nullptr;

@@ -151,6 +151,13 @@ public:
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The same under the names the wide platform gives them.
+    LRESULT SendMessageW(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return SendMessage(message, wParam, lParam);
+    }
+    BOOL PostMessageW(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return PostMessage(message, wParam, lParam);
+    }
 
     // A context for drawing into the client area outside WM_PAINT (any
     // thread). NULL for a window that is gone or hidden.

@@ -328,6 +328,36 @@ TEST_F(Dialogs, EnterAndEscapeEndTheDialogUnlessTheFocusKeepsThem) {
     plat::SetIdleHook(nullptr);
 }
 
+TEST_F(Dialogs, TabMovesTheFocusAlongTheTabStops) {
+    OwnerDlg dlg;
+    KeyCtl a, b, skipped, c;
+    std::vector<CWnd*> focus;
+    int step = 0;
+    plat::SetIdleHook([&] {
+        ++step;
+        if (step == 1) {
+            const DWORD tab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+            EXPECT_TRUE(a.Create(nullptr, L"", tab, CRect(0, 0, 9, 9), &dlg, 301));
+            EXPECT_TRUE(b.Create(nullptr, L"", tab, CRect(0, 10, 9, 19), &dlg, 302));
+            EXPECT_TRUE(skipped.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 20, 9, 29),
+                                       &dlg, 303));
+            EXPECT_TRUE(c.Create(nullptr, L"", tab, CRect(0, 30, 9, 39), &dlg, 304));
+            a.SetFocus();
+        }
+        if (step >= 2)
+            focus.push_back(CWnd::GetFocus());
+        if (step <= 3) {
+            plat::PressKey(VK_TAB);
+            return true;
+        }
+        dlg.EndDialog(IDOK);
+        return false;
+    });
+    dlg.DoModal();
+    EXPECT_EQ(focus, (std::vector<CWnd*>{&b, &c, &a}));
+    EXPECT_TRUE(a.keys.empty());  // the dialog took the key
+}
+
 TEST_F(Dialogs, AMissingTemplateGivesMinusOne) {
     CDialog dlg(9599);
     EXPECT_EQ(dlg.DoModal(), -1);
