@@ -307,6 +307,29 @@ TEST_F(Drawing, AFullScreenModalDialogOverTheDrawingWindowKeepsEveryPixel) {
     video.DestroyWindow();
 }
 
+TEST_F(Drawing, ADrawingThreadOutlivesItsWindowHarmlessly) {
+    // The dialog's windows go when its loop ends; the thread drawing into
+    // one of them is stopped only later.
+    auto* owner = new SolidWnd(RGB(255, 255, 255));
+    ASSERT_TRUE(owner->CreateTop(CRect(0, 0, 480, 640)));
+    SolidWnd video(RGB(0, 0, 0));
+    ASSERT_TRUE(video.CreateChild(owner, CRect(20, 20, 220, 170)));
+    plat::RunUntilIdle();
+    const HWND videoHandle = video.m_hWnd;
+    Painter painter(videoHandle);
+    ASSERT_TRUE(Eventually([&] { return plat::ReadPixel(100, 100) == 0xF800; }));
+    owner->DestroyWindow();  // and the video window with it, while the painter runs
+    delete owner;
+    EXPECT_EQ(video.m_hWnd, nullptr);
+    EXPECT_EQ(GetDC(videoHandle), nullptr);
+    const int drawsAfter = painter.Draws();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(painter.Draws(), drawsAfter + 1);  // at most the one it was in
+    plat::RunUntilIdle();
+    // The window beneath shows again.
+    EXPECT_EQ(plat::ReadPixel(100, 100), Rgb565(RGB(255, 255, 255)));
+}
+
 // The ink (non-white pixels) of what was drawn inside a box.
 CRect Ink(const CRect& box) {
     CRect ink(10000, 10000, -1, -1);
