@@ -1,8 +1,10 @@
 // AVX2 kernels: 32 pixels of each of two rows per step. The arithmetic is
-// that of the SSSE3 kernels (see color_kernel_masks.h), with the carry out
-// of the low halves found by one compare; the 128-bit lanes hold pixels
-// 0-15 and 16-31 of a step, so the byte shuffles stay inside lanes and only
-// the loads and stores cross them.
+// that of the SSSE3 kernels (see color_kernel_masks.h); the 128-bit lanes
+// hold pixels 0-15 and 16-31 of a step, so the byte shuffles stay inside
+// lanes and only the loads and stores cross them. Both conversions run at
+// about the speed of the memory they touch, which is why nothing here
+// prefetches or bypasses the caches: the 5-6-5 step reads the BGR rows
+// straight back, and they had better still be cached.
 #include "video/color_kernel.h"
 
 #if defined(__x86_64__) || defined(__i386__)
