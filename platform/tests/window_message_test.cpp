@@ -185,6 +185,44 @@ TEST_F(PreTranslation, TargetThenParentsMaySwallowATap) {
     }
 }
 
+class CharWnd : public CWnd {
+public:
+    std::wstring typed;
+    std::vector<UINT> keys;
+    void OnChar(UINT c, UINT, UINT) { typed.push_back(static_cast<wchar_t>(c)); }
+    void OnKeyDown(UINT k, UINT, UINT) { keys.push_back(k); }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CharWnd, CWnd)
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(PreTranslation, KeysAndTypedTextGoToTheFocus) {
+    CWnd top;
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, L"t", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    CharWnd a, b;
+    ASSERT_TRUE(a.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &top, 1));
+    ASSERT_TRUE(b.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 20, 10, 30), &top, 2));
+    b.SetFocus();
+    plat::TypeText(L"ab\u4e2d");
+    plat::PressKey(VK_LEFT);
+    plat::RunUntilIdle();
+    EXPECT_EQ(b.typed, L"ab\u4e2d");
+    EXPECT_EQ(b.keys, std::vector<UINT>{VK_LEFT});
+    EXPECT_TRUE(a.typed.empty());
+    // A disabled window gets no input.
+    b.EnableWindow(FALSE);
+    plat::TypeText(L"x");
+    plat::RunUntilIdle();
+    EXPECT_EQ(b.typed, L"ab\u4e2d");
+    top.DestroyWindow();
+}
+
 class Posting : public HeadlessScreen {};
 
 class CountingWnd : public CWnd {
