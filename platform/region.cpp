@@ -23,8 +23,8 @@ IntRect Bounds(const IntRect& a, const IntRect& b) {
 
 Region IntersectRegion(const Region& region, const IntRect& r) {
     Region out;
-    for (const IntRect& piece : region) {
-        IntRect x = Intersect(piece, r);
+    for (const IntRect& part : region) {
+        IntRect x = Intersect(part, r);
         if (!x.Empty())
             out.push_back(x);
     }
@@ -42,7 +42,7 @@ void SubtractRect(Region& region, const IntRect& r) {
             out.push_back(p);
             continue;
         }
-        // Up to four pieces around the hole: the bands above and below at
+        // Up to four rectangles around the hole: the bands above and below at
         // full width, then left and right of it.
         if (p.top < x.top)
             out.push_back(IntRect{p.left, p.top, p.right, x.top});

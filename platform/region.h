@@ -1,8 +1,8 @@
 // Regions as lists of disjoint rectangles: what a window may draw into.
 //
 // Small and plain: a window's visible region is its client rectangle less
-// the few rectangles of the windows over it, a handful of pieces even for a
-// dialog full of controls. O(n) per operation over the pieces.
+// the few rectangles of the windows over it, a handful of rectangles even for a
+// dialog full of controls. O(n) per operation over the rectangles.
 #pragma once
 
 #include <vector>
@@ -20,7 +20,7 @@ IntRect Bounds(const IntRect& a, const IntRect& b);
 Region IntersectRegion(const Region& region, const IntRect& r);
 // The region less r.
 void SubtractRect(Region& region, const IntRect& r);
-// Adds r to the region, keeping the pieces disjoint.
+// Adds r to the region, keeping the rectangles disjoint.
 void AddRect(Region& region, const IntRect& r);
 IntRect RegionBounds(const Region& region);
 inline IntRect Offset(IntRect r, int dx, int dy) {

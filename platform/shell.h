@@ -52,7 +52,7 @@ BOOL SHInitExtraControls();
 // UTF-16 there).
 struct DEVMODEW {
     char16_t dmDeviceName[CCHDEVICENAME];
-    WORD dmSpecVersion;
+    WORD dmRecordVersion;
     WORD dmDriverVersion;
     WORD dmSize;
     WORD dmDriverExtra;
