@@ -163,6 +163,13 @@ void SdlPresenter::Close() {
 bool SdlPresenter::Open(int width, int height, const std::string& title) {
     if (m_window || width <= 0 || height <= 0)
         return false;
+    // A tap is never taken for the click that only focuses the window: SDL
+    // drops a click that it handles within a few milliseconds of the focus
+    // change, so a busy program would lose its first tap.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SIGINT and SIGTERM end the program as they end any other, rather than
+    // becoming a quit event that no loop may be reading.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     m_videoStarted = true;
