@@ -7,46 +7,10 @@
 set -u
 probe=$1
 zoom=2
-work=$(mktemp -d)
-PROBE_PID=
-cleanup() {
-    if [ -n "$PROBE_PID" ]; then
-        kill "$PROBE_PID" 2>/dev/null || true
-        wait "$PROBE_PID" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/probe_session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- probe said:" >&2
-    cat "$work/log" >&2
-    echo "--- its errors:" >&2
-    head -n 60 "$work/err" >&2
-    exit 1
-}
-
-# The X libraries SDL loads keep some memory to the end.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-mkfifo "$work/out"
-SDL_RENDER_DRIVER=software SDL_VIDEODRIVER=x11 PLAT_DISPLAY=sdl PLAT_SCREEN=240x320 \
-    PLAT_ZOOM=$zoom "$probe" >"$work/out" 2>"$work/err" &
-PROBE_PID=$!
-exec 4<"$work/out"
-: >"$work/log"
-
-expect_match() {
-    local line
-    while IFS= read -r -t 10 -u 4 line; do
-        echo "$line" >>"$work/log"
-        if [[ $line =~ $1 ]]; then
-            return 0
-        fi
-    done
-    fail "no line matching $1"
-}
+start_probe env SDL_RENDER_DRIVER=software SDL_VIDEODRIVER=x11 PLAT_DISPLAY=sdl \
+    PLAT_SCREEN=240x320 PLAT_ZOOM=$zoom "$probe"
 
 # Device pixels -> desktop window pixels.
 click() {
@@ -87,8 +51,5 @@ picks=$(grep -c '^selchange' "$work/log")
 [ "$picks" -eq 1 ] || fail "$picks picks reported, one made"
 
 xdotool key Escape
-wait "$PROBE_PID"
-status=$?
-PROBE_PID=
-[ "$status" -eq 0 ] || fail "the probe ended with $status"
+finish_probe
 echo "controls on the display: ok"

@@ -8,61 +8,9 @@
 set -u
 probe=$1
 zoom=2
-work=$(mktemp -d)
-PPID_PROBE=
-cleanup() {
-    if [ -n "$PPID_PROBE" ]; then
-        kill "$PPID_PROBE" 2>/dev/null || true
-        wait "$PPID_PROBE" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/probe_session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- probe said:" >&2
-    cat "$work/log" >&2
-    echo "--- its errors:" >&2
-    head -n 60 "$work/err" >&2
-    exit 1
-}
-
-# The X and desktop-bus libraries SDL loads keep some memory to the end
-# (and are unloaded before the leak check can name them); the presenter's
-# own leaks are checked by platform_sdl_tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-# The probe writes to a pipe (it prints its window id only to one).
-mkfifo "$work/out"
-SDL_RENDER_DRIVER=software SDL_VIDEODRIVER=x11 "$probe" "$zoom" "$work/pattern.ppm" \
-    >"$work/out" 2>"$work/err" &
-PPID_PROBE=$!
-exec 4<"$work/out"
-: >"$work/log"
-
-# Reads the probe's lines until one equals $1 (10 s at most).
-expect_line() {
-    local line
-    while IFS= read -r -t 10 -u 4 line; do
-        echo "$line" >>"$work/log"
-        [ "$line" = "$1" ] && return 0
-    done
-    fail "no line \"$1\""
-}
-
-# Reads lines until one matches the regular expression $1; leaves it in $got.
-expect_match() {
-    local line
-    while IFS= read -r -t 10 -u 4 line; do
-        echo "$line" >>"$work/log"
-        if [[ $line =~ $1 ]]; then
-            got=$line
-            return 0
-        fi
-    done
-    fail "no line matching $1"
-}
+start_probe env SDL_RENDER_DRIVER=software SDL_VIDEODRIVER=x11 "$probe" "$zoom" "$work/pattern.ppm"
 
 expect_match '^window (0x[0-9a-f]+)$'
 wid=$(printf '%d' "${BASH_REMATCH[1]}")
@@ -124,8 +72,5 @@ size=$(identify -format '%wx%h' "$work/shot.png")
 
 xdotool key Escape
 expect_line "key 27"
-wait "$PPID_PROBE"
-status=$?
-PPID_PROBE=
-[ "$status" -eq 0 ] || fail "probe ended with $status"
+finish_probe
 echo "ok"

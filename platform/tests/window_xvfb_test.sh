@@ -8,47 +8,10 @@
 set -u
 probe=$1
 zoom=2
-work=$(mktemp -d)
-PROBE_PID=
-cleanup() {
-    if [ -n "$PROBE_PID" ]; then
-        kill "$PROBE_PID" 2>/dev/null || true
-        wait "$PROBE_PID" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/probe_session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- probe said:" >&2
-    cat "$work/log" >&2
-    echo "--- its errors:" >&2
-    head -n 60 "$work/err" >&2
-    exit 1
-}
-
-# The X libraries SDL loads keep some memory to the end.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-mkfifo "$work/out"
-SDL_RENDER_DRIVER=software SDL_VIDEODRIVER=x11 PLAT_DISPLAY=sdl PLAT_SCREEN=240x320 \
-    PLAT_ZOOM=$zoom "$probe" "$work/surface.png" >"$work/out" 2>"$work/err" &
-PROBE_PID=$!
-exec 4<"$work/out"
-: >"$work/log"
-
-expect_match() {
-    local line
-    while IFS= read -r -t 10 -u 4 line; do
-        echo "$line" >>"$work/log"
-        if [[ $line =~ $1 ]]; then
-            got=$line
-            return 0
-        fi
-    done
-    fail "no line matching $1"
-}
+start_probe env SDL_RENDER_DRIVER=software SDL_VIDEODRIVER=x11 PLAT_DISPLAY=sdl \
+    PLAT_SCREEN=240x320 PLAT_ZOOM=$zoom "$probe" "$work/surface.png"
 
 expect_match '^window (0x[0-9a-f]+)$'
 wid=$(printf '%d' "${BASH_REMATCH[1]}")
@@ -79,8 +42,5 @@ size=$(identify -format '%wx%h' "$work/shot.png")
 diff=$(compare -metric AE "$work/expected.png" "$work/shot.png" null: 2>&1) || true
 [ "$diff" = "0" ] || fail "$diff pixels differ from the surface"
 xdotool key q
-wait "$PROBE_PID"
-status=$?
-PROBE_PID=
-[ "$status" -eq 0 ] || fail "the probe ended with $status"
+finish_probe
 echo "window system on the display: ok"
