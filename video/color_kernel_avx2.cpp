@@ -33,8 +33,8 @@ constexpr ShuffleMask ThirdMask(int k) {
 }
 
 // Plane c to chunk positions: byte i takes the pixel that lands at i in
-// the chunk j where (j + i) % 3 == c. The colour kernel's planes hold the
-// even pixels of a lane in bytes 0-7 and the odd ones in 8-15.
+// the chunk j where (j + i) % 3 == c. The colour planes of ConvertRow
+// hold the even pixels of a lane in bytes 0-7 and the odd ones in 8-15.
 constexpr ShuffleMask SpreadMask(int channel) {
     ShuffleMask m{};
     for (int i = 0; i < 16; ++i) {
@@ -77,11 +77,11 @@ AVX2_TARGET inline PackMasks LoadMasks(const ShuffleMask (&shuffle)[3]) {
 
 struct ChromaTerms {
     __m256i hi;   // high halves
-    __m256i thr;  // low halves x 0x7FFF (see Channel)
+    __m256i thr;  // low halves XOR 0x7FFF (see Channel)
 };
 
 // One colour channel of a vector of pixels: base = y' + high(y' x 10773)
-// and lowX = low(y' x 10773) x 0x8000 per pixel, and the halves of the
+// and lowX = low(y' x 10773) XOR 0x8000 per pixel, and the halves of the
 // pixel's chroma term. The low halves carry exactly when low > 0xFFFF - the
 // chroma low half, unsigned; with both sides' top bit turned, the signed
 // compare says so, as 0 or -1.

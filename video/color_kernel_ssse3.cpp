@@ -32,7 +32,7 @@ inline constexpr ShuffleMask kEvenOddPackMasks[3][3] = {
 
 struct ChromaTerms {
     __m128i hi;   // high halves
-    __m128i thr;  // low halves x 0x7FFF (see Channel)
+    __m128i thr;  // low halves XOR 0x7FFF (see Channel)
 };
 
 SSSE3_TARGET inline __m128i Mask(const ShuffleMask& m) {
@@ -40,7 +40,7 @@ SSSE3_TARGET inline __m128i Mask(const ShuffleMask& m) {
 }
 
 // One colour channel of a vector of pixels: base = y' + high(y' x 10773)
-// and lowX = low(y' x 10773) x 0x8000 per pixel, and the halves of the
+// and lowX = low(y' x 10773) XOR 0x8000 per pixel, and the halves of the
 // pixel's chroma term. The low halves carry exactly when low > 0xFFFF - the
 // chroma low half, unsigned; with both sides' top bit turned, the signed
 // compare says so, as 0 or -1.
