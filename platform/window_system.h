@@ -43,6 +43,7 @@ struct WindowRecord {
     HWND owner = nullptr;                 // top-level windows: the window that owns it
     std::vector<WindowRecord*> children;  // z-order, topmost first
     bool alive = true;
+    bool destroying = false;  // WM_DESTROY sent; the record goes at the end of it
     bool topmost = false;
 
     CWnd* object = nullptr;

@@ -650,13 +650,14 @@ namespace {
 void DestroyRecord(const std::shared_ptr<WindowRecord>& rec) {
     plat::WindowSystem& ws = Ws();
     const HWND h = rec->handle;
+    rec->destroying = true;
     plat::Dispatch(h, WM_DESTROY, 0, 0);
     // Children go before their parent is taken out of the tree.
     std::vector<HWND> kids;
     for (WindowRecord* c : rec->children)
         kids.push_back(c->handle);
     for (HWND k : kids) {
-        if (auto c = plat::Hold(k))
+        if (auto c = plat::Hold(k); c && !c->destroying)
             DestroyRecord(c);
     }
     if (!rec->alive)
@@ -709,7 +710,9 @@ BOOL DestroyWindow(HWND hWnd) {
     if (!plat::OnUiThread())
         return FALSE;
     auto rec = plat::Hold(hWnd);
-    if (!rec)
+    // A window already on its way out (a WM_DESTROY handler or a
+    // destructor destroying it again) is not destroyed twice.
+    if (!rec || rec->destroying)
         return FALSE;
     DestroyRecord(rec);
     return TRUE;
@@ -815,19 +818,27 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
                 } else if (v <= 0 && v >= -2) {
                     InsertTopLevelLocked(w, true);
                 } else if (WindowRecord* a = plat::LookupLocked(hWndInsertAfter)) {
+                    // Only a sibling other than the window itself gives a
+                    // place; any other window leaves the order alone.
                     auto& list = ws.topLevels;
-                    std::erase(list, w);
-                    list.insert(std::find(list.begin(), list.end(), a) + 1, w);
+                    if (a != w && std::find(list.begin(), list.end(), a) != list.end()) {
+                        std::erase(list, w);
+                        list.insert(std::find(list.begin(), list.end(), a) + 1, w);
+                    }
                 }
             } else {
                 auto& list = w->parent->children;
-                std::erase(list, w);
-                if (v == 1)
+                WindowRecord* a = v > 1 ? plat::LookupLocked(hWndInsertAfter) : nullptr;
+                if (v == 1) {
+                    std::erase(list, w);
                     list.push_back(w);
-                else if (WindowRecord* a = v > 1 ? plat::LookupLocked(hWndInsertAfter) : nullptr)
-                    list.insert(std::find(list.begin(), list.end(), a) + 1, w);
-                else
+                } else if (a == nullptr) {
+                    std::erase(list, w);
                     list.insert(list.begin(), w);
+                } else if (a != w && std::find(list.begin(), list.end(), a) != list.end()) {
+                    std::erase(list, w);
+                    list.insert(std::find(list.begin(), list.end(), a) + 1, w);
+                }
             }
         }
         if ((uFlags & SWP_SHOWWINDOW) != 0)

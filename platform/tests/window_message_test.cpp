@@ -339,3 +339,65 @@ TEST_F(Timers, PostedMessagesComeBeforeTimersAndPaints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Destroys its own window again while that window is being destroyed.
+class SelfDestroyingWnd : public CWnd {
+public:
+    int m_destroys = 0;
+    void OnDestroy() {
+        ++m_destroys;
+        EXPECT_FALSE(DestroyWindow());  // already on its way out
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SelfDestroyingWnd, CWnd)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+TEST_F(Posting, DestroyingAWindowAgainFromItsDestroyHandlerIsHarmless) {
+    SelfDestroyingWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, L"x", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    SelfDestroyingWnd child;
+    ASSERT_TRUE(child.Create(nullptr, L"", WS_CHILD, CRect(0, 0, 5, 5), &top, 1));
+    EXPECT_TRUE(top.DestroyWindow());
+    EXPECT_EQ(top.m_destroys, 1);
+    EXPECT_EQ(child.m_destroys, 1);
+    EXPECT_EQ(top.m_hWnd, nullptr);
+    EXPECT_EQ(child.m_hWnd, nullptr);
+}
+
+class ZOrder : public HeadlessScreen {};
+
+// A place after a window that is no sibling (or after the window itself)
+// leaves the order as it was.
+TEST_F(ZOrder, InsertAfterANonSiblingKeepsTheOrder) {
+    SolidWnd top(RGB(0, 0, 0)), other(RGB(255, 255, 255));
+    SolidWnd lower(RGB(255, 0, 0)), upper(RGB(0, 255, 0));
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 50, 50)));
+    ASSERT_TRUE(upper.CreateChild(&top, CRect(0, 0, 20, 20), 1));
+    ASSERT_TRUE(lower.CreateChild(&top, CRect(10, 10, 30, 30), 2));  // new children go below
+    ASSERT_TRUE(other.CreateTop(CRect(100, 100, 150, 150)));
+    const std::pair<HWND, HWND> moves[] = {{lower.m_hWnd, other.m_hWnd},
+                                           {lower.m_hWnd, lower.m_hWnd},
+                                           {other.m_hWnd, lower.m_hWnd},
+                                           {other.m_hWnd, other.m_hWnd}};
+    for (const auto& [hwnd, after] : moves) {
+        EXPECT_TRUE(::SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        plat::RunUntilIdle();
+        EXPECT_EQ(plat::ReadPixel(15, 15), wtest::Rgb565(RGB(0, 255, 0)));
+        EXPECT_EQ(plat::ReadPixel(125, 125), wtest::Rgb565(RGB(255, 255, 255)));
+    }
+    // A sibling still gives a place: the lower child goes above.
+    EXPECT_TRUE(::SetWindowPos(upper.m_hWnd, lower.m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    plat::RunUntilIdle();
+    EXPECT_EQ(plat::ReadPixel(15, 15), wtest::Rgb565(RGB(255, 0, 0)));
+    other.DestroyWindow();
+    top.DestroyWindow();
+}
+
+}  // namespace
