@@ -1,5 +1,5 @@
-// Byte shuffles shared by the SIMD colour kernels: between three planes of
-// 16 B, G and R bytes and the 48 bytes of 16 packed B, G, R pixels.
+// Byte shuffles shared by the SIMD colour kernels: from the 48 bytes of 16
+// packed B, G, R pixels to three planes of 16 B, G and R bytes.
 #pragma once
 
 #include <cstdint>
@@ -7,17 +7,6 @@
 struct alignas(16) ShuffleMask {
     int8_t bytes[16];
 };
-
-// Packing: byte i of output chunk j (bytes 16j .. 16j + 15 of the packed
-// pixels) comes from plane c when (16j + i) % 3 == c.
-constexpr ShuffleMask PackMask(int chunk, int channel) {
-    ShuffleMask m{};
-    for (int i = 0; i < 16; ++i) {
-        const int k = 16 * chunk + i;
-        m.bytes[i] = static_cast<int8_t>(k % 3 == channel ? k / 3 : 0x80);
-    }
-    return m;
-}
 
 // Unpacking: pixel i of plane c is byte 3i + c of the packed pixels, found
 // in input chunk s when it falls inside it.
@@ -31,11 +20,6 @@ constexpr ShuffleMask UnpackMask(int chunk, int channel) {
 }
 
 // [chunk][channel], channel 0 = B, 1 = G, 2 = R.
-inline constexpr ShuffleMask kPackMasks[3][3] = {
-    {PackMask(0, 0), PackMask(0, 1), PackMask(0, 2)},
-    {PackMask(1, 0), PackMask(1, 1), PackMask(1, 2)},
-    {PackMask(2, 0), PackMask(2, 1), PackMask(2, 2)},
-};
 inline constexpr ShuffleMask kUnpackMasks[3][3] = {
     {UnpackMask(0, 0), UnpackMask(0, 1), UnpackMask(0, 2)},
     {UnpackMask(1, 0), UnpackMask(1, 1), UnpackMask(1, 2)},
