@@ -8,6 +8,7 @@
 
 #include "platform/dialog.h"
 #include "platform/resources.h"
+#include "platform/window_system.h"
 #include "window_test_support.h"
 
 namespace {
@@ -328,6 +329,98 @@ TEST_F(Drawing, ADrawingThreadOutlivesItsWindowHarmlessly) {
     plat::RunUntilIdle();
     // The window beneath shows again.
     EXPECT_EQ(plat::ReadPixel(100, 100), Rgb565(RGB(255, 255, 255)));
+}
+
+// A window whose posted reports must reach only its present window.
+class ReportWnd : public SolidWnd {
+public:
+    ReportWnd() : SolidWnd(RGB(0, 0, 0)) {}
+    int m_reports = 0;
+    int m_strays = 0;  // reports that named a window it no longer has
+    LRESULT OnReport(WPARAM, LPARAM) {
+        ++m_reports;
+        const MSG* m = plat::CurrentMessage();
+        if (m == nullptr || m->hwnd != m_hWnd)
+            ++m_strays;
+        return 0;
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ReportWnd, SolidWnd)
+ON_MESSAGE(WM_APP + 5, OnReport)
+END_MESSAGE_MAP()
+
+// Two threads reach one window object through its members, drawing and
+// posting, while the user-interface thread moves, hides, covers, destroys
+// and makes its window again.
+TEST_F(Drawing, OtherThreadsReachAWindowWhileItIsMovedCoveredAndMadeAgain) {
+    ReportWnd video;
+    ASSERT_TRUE(video.CreateChild(&m_back, CRect(20, 20, 220, 170)));
+    plat::RunUntilIdle();
+    std::atomic<bool> stop{false};
+    std::atomic<int> draws{0};
+    std::thread drawer([&] {
+        std::vector<std::uint16_t> red(8 * 8, 0xF800);
+        while (!stop) {
+            CDC* dc = video.GetDC();
+            if (dc == nullptr) {
+                std::this_thread::yield();
+                continue;
+            }
+            CRect rc;
+            video.GetClientRect(&rc);
+            HBITMAP b = CreateBitmap(8, 8, 1, 16, red.data());
+            HDC mem = CreateCompatibleDC(dc->m_hDC);
+            HGDIOBJ old = SelectObject(mem, b);
+            StretchBlt(dc->m_hDC, 0, 0, rc.Width(), rc.Height(), mem, 0, 0, 8, 8, SRCCOPY);
+            SelectObject(mem, old);
+            DeleteDC(mem);
+            video.ReleaseDC(dc);
+            DeleteObject(b);
+            ++draws;
+        }
+    });
+    std::thread poster([&] {
+        while (!stop) {
+            video.PostMessage(WM_APP + 5);
+            std::this_thread::yield();
+        }
+    });
+    const std::uint16_t green = Rgb565(RGB(0, 255, 0));
+    for (int round = 0; round < 40; ++round) {
+        video.MoveWindow(20 + round % 7, 20 + round % 5, 200 - round % 3, 150);
+        plat::RunUntilIdle();
+        if (round % 4 == 1) {
+            video.ShowWindow(SW_HIDE);
+            plat::RunUntilIdle();
+            video.ShowWindow(SW_SHOW);
+        }
+        if (round % 4 == 2) {
+            SolidWnd cover(RGB(0, 255, 0));
+            ASSERT_TRUE(cover.CreateTop(CRect(0, 0, 480, 640)));
+            plat::RunUntilIdle();
+            const int before = draws;
+            ASSERT_TRUE(Eventually([&] { return draws >= before + 3; }));
+            EXPECT_EQ(plat::ReadPixel(100, 100), green) << "round " << round;
+            cover.DestroyWindow();
+        }
+        if (round % 4 == 3) {
+            video.DestroyWindow();
+            plat::RunUntilIdle();
+            ASSERT_TRUE(video.CreateChild(&m_back, CRect(20, 20, 220, 170)));
+        }
+        plat::RunUntilIdle();
+    }
+    stop = true;
+    drawer.join();
+    poster.join();
+    plat::RunUntilIdle();
+    EXPECT_GT(video.m_reports, 0);
+    EXPECT_EQ(video.m_strays, 0);
+    video.DestroyWindow();
 }
 
 // The ink (non-white pixels) of what was drawn inside a box.
