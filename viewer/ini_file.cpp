@@ -227,7 +227,9 @@ bool CIniFile::Save() {
         temp = folder / name;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
-            return false;
+            // A folder that takes no new files may still hold a writable
+            // config.txt: that one is rewritten in place.
+            return exists && SaveInPlace(target);
         }
     }
     if (fd < 0) {
@@ -257,6 +259,18 @@ bool CIniFile::Save() {
         return false;
     }
     SyncFolder(folder);
+    return true;
+}
+
+bool CIniFile::SaveInPlace(const std::filesystem::path& target) {
+    m_fp = std::fopen(target.c_str(), "w");
+    if (m_fp == nullptr) {
+        return false;
+    }
+    std::string content = Render();
+    std::fwrite(content.data(), 1, content.size(), m_fp);
+    std::fclose(m_fp);
+    m_fp = nullptr;
     return true;
 }
 

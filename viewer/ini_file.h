@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,10 @@ public:
 
     // Rewrites the whole file from the list. The new content goes to a
     // temporary file beside it that replaces the file only once it is
-    // completely on disk, so a failed save leaves the old content. False
-    // when the file cannot be written (a write-protected file among them).
+    // completely on disk, so a failed save leaves the old content. In a
+    // folder that takes no new files a writable file is rewritten in place.
+    // False when the file cannot be written (a write-protected file among
+    // them).
     bool Save();
 
     // Removes one trailing "\n" or "\r", then tests once more.
@@ -64,6 +67,7 @@ public:
 private:
     void ParseLine(const std::string& line, std::string& section);
     std::string Render() const;
+    bool SaveInPlace(const std::filesystem::path& target);
 
     std::vector<IniEntry> m_entries;
     std::string m_strFileName;

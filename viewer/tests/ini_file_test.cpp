@@ -306,4 +306,40 @@ TEST_F(IniFileTest, AFailedSaveLeavesTheOldContent) {
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 
+// A writable config.txt in a folder that takes no new files (an installed
+// program's folder) is still saved: the rewrite then goes into the file
+// itself. Run as an unprivileged user so the folder's rights count.
+TEST_F(IniFileTest, AWritableFileInAClosedFolderIsSaved) {
+    Write("[s]\nk=1\n");
+    ASSERT_EQ(::chmod(m_path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(m_dir.c_str(), ::geteuid() == 0 ? 0755 : 0555), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(3);
+        }
+        CIniFile ini(m_path);
+        if (!ini.Load()) {
+            ::_exit(2);
+        }
+        ini.SetValue("s", "k", "2");
+        CIniFile again(m_path);
+        if (!again.Load()) {
+            ::_exit(2);
+        }
+        ::_exit(again.Save() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(m_dir.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save failed, 2: the load failed, 3: no user";
+    EXPECT_EQ(Read(), "[s]\nk=2\n");
+    EXPECT_EQ(FilesInFolder(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
 }  // namespace
