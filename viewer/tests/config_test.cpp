@@ -307,7 +307,16 @@ TEST(ShippedConfigTest, HoldsEveryTextInEachLanguage) {
                           "connect_break",
                           "connect_timeout"};
     ASSERT_EQ(std::size(keys), 36u);
-    std::filesystem::path shipped = std::filesystem::path(TEST_BIN_DIR) / "config.txt";
+    // The copy beside the executables is the running program's own and may
+    // have gained a "server" section; the texts are checked as they ship,
+    // on a copy of their own.
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(TEST_BIN_DIR) / "config.txt"));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "shipped-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path folder = tmpl;
+    std::filesystem::path shipped = folder / "config.txt";
+    std::filesystem::copy_file(std::filesystem::path(TEST_SOURCE_DIR) / "viewer" / "config.txt",
+                               shipped);
     std::ifstream in(shipped, std::ios::binary);
     ASSERT_TRUE(in) << shipped;
     std::string line;
@@ -315,7 +324,7 @@ TEST(ShippedConfigTest, HoldsEveryTextInEachLanguage) {
         EXPECT_LE(line.size(), 510u);
         EXPECT_NE(line, "[server]");
     }
-    SetConfigFolderOverride(CString(std::filesystem::path(TEST_BIN_DIR).wstring() + L"/"));
+    SetConfigFolderOverride(CString(folder.wstring() + L"/"));
     for (LCID lcid : {0x0409u, 0x0804u, 0x0404u}) {
         plat::SetDeviceLocaleOverride(lcid);
         CSkinConfig dialog;
@@ -337,6 +346,7 @@ TEST(ShippedConfigTest, HoldsEveryTextInEachLanguage) {
     EXPECT_EQ(CSkinConfig::ReadConfigString(L"server", L"server_address"), CString());
     plat::SetDeviceLocaleOverride(std::nullopt);
     SetConfigFolderOverride(CString());
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
