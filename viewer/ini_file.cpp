@@ -227,9 +227,11 @@ bool CIniFile::Save() {
         temp = folder / name;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
-            // A folder that takes no new files may still hold a writable
-            // config.txt: that one is rewritten in place.
-            return exists && SaveInPlace(target);
+            // A folder that we may not add files to may still hold a
+            // writable config.txt: that one is rewritten in place. A full
+            // disk is no reason to: emptying the file first could lose it.
+            bool refused = errno == EACCES || errno == EPERM;
+            return exists && refused && SaveInPlace(target);
         }
     }
     if (fd < 0) {
