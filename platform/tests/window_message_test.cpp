@@ -401,3 +401,47 @@ TEST_F(ZOrder, InsertAfterANonSiblingKeepsTheOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Its first timer's handler kills the other timers that are due with it,
+// its own included, and may destroy another window whose timer is due.
+class TimerKillerWnd : public CWnd {
+public:
+    std::vector<UINT_PTR> m_fired;
+    CWnd* m_victim = nullptr;
+    void OnTimer(UINT_PTR id) {
+        m_fired.push_back(id);
+        if (id == 1) {
+            KillTimer(1);
+            KillTimer(2);
+            if (m_victim != nullptr)
+                m_victim->DestroyWindow();
+        }
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TimerKillerWnd, CWnd)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(Timers, ATimerKilledWhileAnotherIsHandledNeverFires) {
+    TimerKillerWnd a, b;
+    ASSERT_TRUE(a.CreateEx(0, nullptr, L"a", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    ASSERT_TRUE(b.CreateEx(0, nullptr, L"b", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    a.m_victim = &b;
+    a.SetTimer(1, 100);
+    a.SetTimer(2, 100);
+    b.SetTimer(7, 100);
+    plat::AdvanceClock(500);  // all three due at once
+    plat::RunFor(1000);
+    EXPECT_EQ(a.m_fired, std::vector<UINT_PTR>{1});
+    EXPECT_TRUE(b.m_fired.empty());
+    EXPECT_EQ(b.m_hWnd, nullptr);
+    a.DestroyWindow();
+}
+
+}  // namespace
