@@ -215,15 +215,16 @@ void RaiseInstance() {
         }
     if (app == nullptr)
         return;
-    WindowRecord* owned = nullptr;
+    HWND owned = nullptr;
     for (WindowRecord* t : ws.topLevels)
         if (t->alive && (t->style & WS_VISIBLE) != 0 && t->owner == app->handle) {
-            owned = t;
+            owned = t->handle;
             break;
         }
+    // Handles, not records: the activation's handlers may destroy either.
     SetForegroundWindow(app->handle);
     if (owned != nullptr)
-        SetForegroundWindow(owned->handle);
+        SetForegroundWindow(owned);
 }
 
 int WinAppMain(int, char**) {

@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 #include "platform/timer_queue.h"
 #include "platform/win_app.h"
+#include "platform/window_system.h"
 #include "window_test_support.h"
 
 namespace {
@@ -507,6 +508,39 @@ TEST_F(Shell, TheConnectionManagerAnswersBySetting) {
         }
     }
     unsetenv("PLAT_CONNMGR");
+}
+
+// An application window that closes the window it owns when it is
+// activated.
+class ClosesOwnedOnActivate : public CWnd {
+public:
+    CWnd* m_owned = nullptr;
+    void OnActivate(UINT state, CWnd*, BOOL) {
+        if (state != WA_INACTIVE && m_owned != nullptr)
+            m_owned->DestroyWindow();
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ClosesOwnedOnActivate, CWnd)
+ON_WM_ACTIVATE()
+END_MESSAGE_MAP()
+
+TEST_F(Shell, RaisingTheInstanceCopesWithAnActivationThatClosesItsOwnedWindow) {
+    ClosesOwnedOnActivate main;
+    ASSERT_TRUE(
+        main.CreateEx(0, nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    CWnd owned;
+    ASSERT_TRUE(
+        owned.CreateEx(0, nullptr, L"owned", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), &main, 0));
+    owned.SetActiveWindow();
+    main.m_owned = &owned;
+    plat::RaiseInstance();
+    EXPECT_EQ(owned.m_hWnd, nullptr);
+    EXPECT_EQ(GetActiveWindow(), main.m_hWnd);
+    main.DestroyWindow();
 }
 
 TEST_F(Shell, OneInstancePerIdentity) {
