@@ -1104,16 +1104,18 @@ HWND SetActiveWindow(HWND hWnd) {
     WindowRecord* w = Lookup(hWnd);
     if (w == nullptr)
         return nullptr;
-    w = TopLevelOf(w);
+    // The handle only from here: the deactivated window's handler may
+    // destroy the one being activated.
+    const HWND target = TopLevelOf(w)->handle;
     plat::WindowSystem& ws = Ws();
     HWND old = ws.active;
-    if (old == w->handle)
+    if (old == target)
         return old;
-    ws.active = w->handle;
+    ws.active = target;
     if (old != nullptr && Lookup(old) != nullptr)
-        plat::Dispatch(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(w->handle));
-    if (Lookup(w->handle) != nullptr && ws.active == w->handle)
-        plat::Dispatch(w->handle, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+        plat::Dispatch(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(target));
+    if (Lookup(target) != nullptr && ws.active == target)
+        plat::Dispatch(target, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     plat::ShellActiveChanged();
     return old;
 }

@@ -510,13 +510,14 @@ TEST_F(Shell, TheConnectionManagerAnswersBySetting) {
     unsetenv("PLAT_CONNMGR");
 }
 
-// An application window that closes the window it owns when it is
-// activated.
+// An application window that closes another window when it is activated
+// (or, with m_onDeactivate, when it loses the activation).
 class ClosesOwnedOnActivate : public CWnd {
 public:
     CWnd* m_owned = nullptr;
+    bool m_onDeactivate = false;
     void OnActivate(UINT state, CWnd*, BOOL) {
-        if (state != WA_INACTIVE && m_owned != nullptr)
+        if ((state == WA_INACTIVE) == m_onDeactivate && m_owned != nullptr)
             m_owned->DestroyWindow();
     }
 
@@ -541,6 +542,23 @@ TEST_F(Shell, RaisingTheInstanceCopesWithAnActivationThatClosesItsOwnedWindow) {
     EXPECT_EQ(owned.m_hWnd, nullptr);
     EXPECT_EQ(GetActiveWindow(), main.m_hWnd);
     main.DestroyWindow();
+}
+
+TEST_F(Shell, ActivatingAWindowThatTheDeactivatedOneClosesIsHarmless) {
+    ClosesOwnedOnActivate first;
+    ASSERT_TRUE(first.CreateEx(0, nullptr, L"first", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50),
+                               nullptr, 0));
+    CWnd second;
+    ASSERT_TRUE(second.CreateEx(0, nullptr, L"second", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50),
+                                nullptr, 0));
+    first.SetActiveWindow();
+    first.m_owned = &second;
+    first.m_onDeactivate = true;
+    second.SetActiveWindow();
+    EXPECT_EQ(second.m_hWnd, nullptr);
+    EXPECT_EQ(GetActiveWindow(), first.m_hWnd);
+    first.m_owned = nullptr;
+    first.DestroyWindow();
 }
 
 TEST_F(Shell, OneInstancePerIdentity) {
