@@ -964,7 +964,8 @@ CPaintDC::~CPaintDC() {
     }
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr) {
+// Also made on another thread (a drawing thread's context for its window).
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(plat::SafeWindowHandle(pWnd)) {
     Attach(::GetDC(m_hWnd));
 }
 

@@ -121,6 +121,8 @@ void FitScreenToAppWindow(WindowRecord* w);
 WindowRecord* Lookup(HWND hwnd);
 WindowRecord* LookupLocked(HWND hwnd);
 std::shared_ptr<WindowRecord> Hold(HWND hwnd);
+// A window object's handle as any thread may read it (NULL for none).
+HWND SafeWindowHandle(const CWnd* w);
 
 // Geometry (screen coordinates).
 IntRect WindowRectScreen(const WindowRecord* w);

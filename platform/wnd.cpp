@@ -259,14 +259,20 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     return ::ShowWindow(m_hWnd, nCmdShow);
 }
 
-namespace {
 // m_hWnd as another thread may read it: the user-interface thread changes
 // it under the screen lock.
-HWND SafeHandle(const CWnd* w) {
+HWND plat::SafeWindowHandle(const CWnd* w) {
+    if (w == nullptr)
+        return nullptr;
     if (plat::OnUiThread())
         return w->m_hWnd;
     std::lock_guard<std::mutex> hold(Ws().screenLock);
     return w->m_hWnd;
+}
+
+namespace {
+HWND SafeHandle(const CWnd* w) {
+    return plat::SafeWindowHandle(w);
 }
 }  // namespace
 

@@ -7,9 +7,9 @@
 // read-only queries IsWindow, IsWindowVisible, GetClientRect and
 // GetWindowRect, which any thread may call. Another thread reaches its
 // window through the CWnd members of those (GetDC, GetClientRect,
-// IsWindowVisible, PostMessage ...), which read m_hWnd under the screen
-// lock; reading m_hWnd itself from another thread races with the window's
-// destruction, which clears it.
+// IsWindowVisible, PostMessage ...) or a CClientDC, which read m_hWnd
+// under the screen lock; reading m_hWnd itself from another thread races
+// with the window's destruction, which clears it.
 //
 // A CWnd object and its window are separate: the object is bound to a
 // window by Create (or SubclassWindow) and unbound when the window is

@@ -423,6 +423,37 @@ TEST_F(Drawing, OtherThreadsReachAWindowWhileItIsMovedCoveredAndMadeAgain) {
     video.DestroyWindow();
 }
 
+// A client-area context made from the window object on another thread
+// while the user-interface thread destroys and makes the window again.
+TEST_F(Drawing, AClientContextFromAnotherThreadFollowsTheWindowObject) {
+    SolidWnd video(RGB(0, 0, 0));
+    ASSERT_TRUE(video.CreateChild(&m_back, CRect(20, 20, 220, 170)));
+    std::atomic<bool> stop{false};
+    std::atomic<int> contexts{0};
+    std::thread drawer([&] {
+        while (!stop) {
+            CClientDC dc(&video);
+            if (dc.m_hDC != nullptr) {
+                CRect rc(0, 0, 10, 10);
+                CBrush red(RGB(255, 0, 0));
+                dc.FillRect(&rc, &red);
+                ++contexts;
+            }
+            std::this_thread::yield();
+        }
+    });
+    for (int round = 0; round < 30; ++round) {
+        const int before = contexts;
+        ASSERT_TRUE(Eventually([&] { return contexts > before; }));
+        video.DestroyWindow();
+        plat::RunUntilIdle();
+        ASSERT_TRUE(video.CreateChild(&m_back, CRect(20, 20, 220, 170)));
+    }
+    stop = true;
+    drawer.join();
+    video.DestroyWindow();
+}
+
 // The ink (non-white pixels) of what was drawn inside a box.
 CRect Ink(const CRect& box) {
     CRect ink(10000, 10000, -1, -1);
