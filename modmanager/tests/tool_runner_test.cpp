@@ -130,6 +130,40 @@ TEST_F(ToolRunnerTest, InstallEraseAndSaveChangeTheHandheld) {
     EXPECT_EQ(fs::file_size(m_dir / "export" / "worldclock.cod"), 40960u);
 }
 
+// The tool lists a module whose name holds a blank as it is; the listing
+// reads it as the name's first word, its second word as the version and the
+// version's leading number as the size, and no erase or save can name it.
+TEST_F(ToolRunnerTest, ModuleNameWithABlankIsListedWhole) {
+    fs::create_directories(m_dir / "cods");
+    std::ofstream(m_dir / "cods" / "My App.cod") << std::string(3000, 'a');
+    ASSERT_TRUE(AddCodFile(m_modules, (m_dir / "cods" / "My App.cod").c_str()));
+    CString load = Line();
+    AppendLoadOperation(load);
+    ASSERT_TRUE(AppendLoadPath(load, *FindUninstalledModule(m_modules, "My App")));
+    ASSERT_EQ(RunProcess(load), 0u);
+
+    CString dir = Line();
+    AppendDirOperation(dir);
+    for (int run = 0; run < 2; ++run) {
+        CString text = RunAndCaptureOutput(dir, kShow);
+        std::string listing = text.str();
+        size_t at = listing.find("\nMy App ");
+        ASSERT_NE(at, std::string::npos) << listing;
+        std::string row = listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+        EXPECT_NE(row.find(" 1.0.0 "), std::string::npos) << row;
+        EXPECT_NE(row.find(" 3000"), std::string::npos) << row;
+
+        ParseDirOutput(text, m_modules, m_total);
+        ModuleInfo* my = FindModule(m_modules, "My");
+        ASSERT_NE(my, nullptr);
+        EXPECT_EQ(my->strVersion, "App");
+        EXPECT_EQ(my->dwSize, 1u);
+        CString erase = Line();
+        AppendEraseOperation(erase);
+        EXPECT_FALSE(AppendModuleName(erase, "My App"));
+    }
+}
+
 TEST_F(ToolRunnerTest, PasswordReachesTheToolIntact) {
     std::ofstream(m_dir / "state" / "password") << "pass word\\\n";
     struct Case {

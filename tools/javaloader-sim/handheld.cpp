@@ -1,5 +1,7 @@
 #include "handheld.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -21,6 +23,46 @@ const Module kStartingModules[] = {
     {"worldclock", "1.2.0", 40960},
     {"sudoku", "2.0.1", 81920},
 };
+
+// One line of the modules file: the name, then the version and the size as
+// its last two words. A name may hold blanks (a .cod file's name does), so
+// it is all that stands before the version, not only the first word.
+bool ParseModuleLine(std::string line, Module& m) {
+    const char* blanks = " \t\r";
+    auto end = line.find_last_not_of(blanks);
+    if (end == std::string::npos) {
+        return false;
+    }
+    line.erase(end + 1);
+    auto sizeAt = line.find_last_of(blanks);
+    if (sizeAt == std::string::npos) {
+        return false;
+    }
+    std::string size = line.substr(sizeAt + 1);
+    auto versionEnd = line.find_last_not_of(blanks, sizeAt);
+    auto versionAt =
+        versionEnd == std::string::npos ? std::string::npos : line.find_last_of(blanks, versionEnd);
+    if (versionAt == std::string::npos) {
+        return false;
+    }
+    auto nameEnd = line.find_last_not_of(blanks, versionAt);
+    auto nameAt = line.find_first_not_of(blanks);
+    if (nameEnd == std::string::npos || nameAt > nameEnd) {
+        return false;
+    }
+    if (size.empty() || size.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    errno = 0;
+    unsigned long long bytes = std::strtoull(size.c_str(), nullptr, 10);
+    if (errno != 0 || bytes > 0xFFFFFFFFull) {
+        return false;
+    }
+    m.name = line.substr(nameAt, nameEnd - nameAt + 1);
+    m.version = line.substr(versionAt + 1, versionEnd - versionAt);
+    m.size = static_cast<std::uint32_t>(bytes);
+    return true;
+}
 
 }  // namespace
 
@@ -47,9 +89,8 @@ bool Handheld::Load() {
     m_modules.clear();
     std::string line;
     while (std::getline(in, line)) {
-        std::istringstream fields(line);
         Module m;
-        if (fields >> m.name >> m.version >> m.size) {
+        if (ParseModuleLine(line, m)) {
             m_modules.push_back(m);
         }
     }
