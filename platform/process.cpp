@@ -120,14 +120,14 @@ public:
     explicit ProcessObject(std::shared_ptr<ProcessState> state) : m_state(std::move(state)) {}
 
     DWORD Wait(DWORD timeoutMs) override {
+        // Never blocks while holding the lock: a wait without time-out on one
+        // thread must not hold up a timed wait or an exit-code read on another.
         std::unique_lock<std::mutex> guard(m_state->lock);
-        if (timeoutMs == INFINITE) {
-            m_state->Reap(true);
-            return WAIT_OBJECT_0;
-        }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const bool forever = timeoutMs == INFINITE;
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
         while (!m_state->Reap(false)) {
-            if (std::chrono::steady_clock::now() >= deadline) {
+            if (!forever && std::chrono::steady_clock::now() >= deadline) {
                 return WAIT_TIMEOUT;
             }
             guard.unlock();

@@ -6,11 +6,16 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/device_locale.h"
@@ -323,6 +328,59 @@ TEST(ProcessTest, WaitTimesOutOnARunningChildAndSeesItsKill) {
     EXPECT_EQ(code, STILL_ACTIVE);
     ::kill(static_cast<pid_t>(pi.dwProcessId), SIGKILL);
     EXPECT_EQ(WaitForSingleObject(pi.hThread, 60000), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+    EXPECT_EQ(code, 128u + SIGKILL);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+// A wait without time-out on one thread holds up neither a timed wait nor
+// an exit-code read on another while the child runs.
+TEST(ProcessTest, WaitWithoutTimeOutLeavesOtherThreadsFree) {
+    std::string cmd = Py("import time; time.sleep(600)");
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &si, &pi));
+    const pid_t child = static_cast<pid_t>(pi.dwProcessId);
+
+    std::atomic<bool> waiting{false};
+    std::thread waiter([&] {
+        waiting = true;
+        WaitForSingleObject(pi.hProcess, INFINITE);
+    });
+    // Should the other thread's calls block, the child is ended after a
+    // while, so that the test fails instead of hanging.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+            ::kill(child, SIGKILL);
+        }
+    });
+    while (!waiting) {
+        std::this_thread::yield();
+    }
+    Sleep(200);  // let the waiter settle into its wait
+
+    EXPECT_EQ(WaitForSingleObject(pi.hThread, 50), WAIT_TIMEOUT);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    ::kill(child, SIGKILL);
+    waiter.join();
     EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
     EXPECT_EQ(code, 128u + SIGKILL);
     CloseHandle(pi.hThread);
