@@ -2,7 +2,7 @@
 //
 // Silent unless the setting PLAT_DEBUG is on; then every text goes to
 // standard error exactly as given (wide texts as UTF-8), with no line end
-// added. Safe to call from any thread; one text is written in one piece.
+// added. Safe to call from any thread; one text is written with one write.
 //
 // Nothing that reaches this channel may carry a password or a saved server
 // record: callers pass fixed texts and numbers only.
