@@ -122,12 +122,7 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             HDC dc = reinterpret_cast<HDC>(wParam);
             CRect client;
             GetClientRect(&client);
-            HBRUSH brush = plat::AskControlColour(this, dc, WM_CTLCOLORBTN);
-            if (brush != nullptr) {
-                ::FillRect(dc, &client, brush);
-            } else {
-                plat::FillColour(dc, client, plat::kControlFace);
-            }
+            plat::FillControlBackground(this, dc, client, WM_CTLCOLORBTN, plat::kControlFace);
             return TRUE;
         }
         case WM_PAINT:

@@ -614,12 +614,7 @@ void CComboBox::Paint() {
     CRect client;
     GetClientRect(&client);
     ::SetTextColor(dc, plat::kFieldText);
-    HBRUSH brush = plat::AskControlColour(this, dc, WM_CTLCOLOREDIT);
-    if (brush != nullptr) {
-        ::FillRect(dc, &client, brush);
-    } else {
-        plat::FillColour(dc, client, plat::kFieldBackground);
-    }
+    plat::FillControlBackground(this, dc, client, WM_CTLCOLOREDIT, plat::kFieldBackground);
     const int buttonWidth = ButtonWidth(client.Height());
     RECT textRect{client.left + kTextMargin, client.top, client.right - buttonWidth, client.bottom};
     HFONT font = plat::ControlFont(this);

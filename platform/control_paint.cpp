@@ -22,6 +22,16 @@ HBRUSH AskControlColour(CWnd* control, HDC dc, UINT message) {
         message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control->GetSafeHwnd())));
 }
 
+void FillControlBackground(CWnd* control, HDC dc, const RECT& rect, UINT message,
+                           COLORREF fallback) {
+    HBRUSH brush = AskControlColour(control, dc, message);
+    if (brush != nullptr) {
+        ::FillRect(dc, &rect, brush);
+    } else {
+        FillColour(dc, rect, fallback);
+    }
+}
+
 namespace {
 
 // A memory context to measure in; fonts measure the same in any context.

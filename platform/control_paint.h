@@ -27,6 +27,11 @@ HFONT ControlFont(CWnd* control);
 // colour, background mode). The brush it answers, or null.
 HBRUSH AskControlColour(CWnd* control, HDC dc, UINT message);
 
+// Fills rect with the brush the parent answers to message, or with
+// fallback when it answers none.
+void FillControlBackground(CWnd* control, HDC dc, const RECT& rect, UINT message,
+                           COLORREF fallback);
+
 // Width and line height of a text in a font.
 int TextWidth(HFONT font, std::wstring_view text);
 int FontLineHeight(HFONT font);

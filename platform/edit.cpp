@@ -158,12 +158,7 @@ void CEdit::Paint() {
     CRect client;
     GetClientRect(&client);
     ::SetTextColor(dc, plat::kFieldText);
-    HBRUSH brush = plat::AskControlColour(this, dc, WM_CTLCOLOREDIT);
-    if (brush != nullptr) {
-        ::FillRect(dc, &client, brush);
-    } else {
-        plat::FillColour(dc, client, plat::kFieldBackground);
-    }
+    plat::FillControlBackground(this, dc, client, WM_CTLCOLOREDIT, plat::kFieldBackground);
     CRect textRect = client;
     textRect.DeflateRect(kTextMargin, 0);
     plat::DrawEditField(dc, plat::ControlFont(this), Field(), textRect, ::GetFocus() == m_hWnd,
