@@ -210,6 +210,17 @@ std::string Py(const std::string& code) {
     return std::string("\"") + kPython + "\" -c \"" + code + "\"";
 }
 
+// Starts a command line with plain start-up data and no inherited handles,
+// as RunProcess does.
+bool StartPlain(const std::string& commandLine, PROCESS_INFORMATION* pi) {
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                          pi) != FALSE;
+}
+
 TEST(ProcessTest, OutputAndErrorShareOnePipeInWriteOrder) {
     DWORD code = 0;
     std::string text = RunCaptured(
@@ -245,13 +256,8 @@ TEST(ProcessTest, StandardInputIsTheNullDevice) {
     const std::string check =
         Py("import os, sys; sys.exit(0 if os.path.samestat(os.fstat(0), os.stat('/dev/null')) "
            "else 3)");
-    std::vector<char> line(check.begin(), check.end());
-    line.push_back('\0');
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi));
+    ASSERT_TRUE(StartPlain(check, &pi));
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), WAIT_OBJECT_0);
     DWORD code = 1;
     EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
@@ -315,13 +321,8 @@ TEST(ProcessTest, FailedStartsReportAnErrorCode) {
 
 TEST(ProcessTest, WaitTimesOutOnARunningChildAndSeesItsKill) {
     std::string cmd = Py("import time; time.sleep(600)");
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi));
+    ASSERT_TRUE(StartPlain(cmd, &pi));
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 50), WAIT_TIMEOUT);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
@@ -338,13 +339,8 @@ TEST(ProcessTest, WaitTimesOutOnARunningChildAndSeesItsKill) {
 // an exit-code read on another while the child runs.
 TEST(ProcessTest, WaitWithoutTimeOutLeavesOtherThreadsFree) {
     std::string cmd = Py("import time; time.sleep(600)");
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi));
+    ASSERT_TRUE(StartPlain(cmd, &pi));
     const pid_t child = static_cast<pid_t>(pi.dwProcessId);
 
     std::atomic<bool> waiting{false};
@@ -399,13 +395,8 @@ void CreatePipeWithoutDescriptors() {
 
 TEST(ProcessTest, ChildWhoseHandlesAreClosedIsStillReaped) {
     std::string cmd = Py("import time; time.sleep(0.2)");
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi));
+    ASSERT_TRUE(StartPlain(cmd, &pi));
     const fs::path proc = "/proc/" + std::to_string(pi.dwProcessId);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
