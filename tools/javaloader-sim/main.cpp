@@ -227,11 +227,9 @@ int Load(Handheld& handheld, const std::vector<std::string>& paths, bool commit)
     return handheld.Save() ? 0 : 1;
 }
 
-int Erase(Handheld& handheld, std::vector<std::string> names, bool commit) {
-    bool force = !names.empty() && names.front() == "-f";
-    if (force) {
-        names.erase(names.begin());
-    }
+// The exit code for a list of module names that cannot be acted on (none
+// given: 2; one the handheld lacks: 1), or 0 when every name is there.
+int CheckNamed(Handheld& handheld, const std::vector<std::string>& names) {
     if (names.empty()) {
         std::cout << "Error: no modules given\n";
         return 2;
@@ -241,6 +239,17 @@ int Erase(Handheld& handheld, std::vector<std::string> names, bool commit) {
             std::cout << "Error: module " << Ansi(n) << " not found\n";
             return 1;
         }
+    }
+    return 0;
+}
+
+int Erase(Handheld& handheld, std::vector<std::string> names, bool commit) {
+    bool force = !names.empty() && names.front() == "-f";
+    if (force) {
+        names.erase(names.begin());
+    }
+    if (int refused = CheckNamed(handheld, names)) {
+        return refused;
     }
     std::string answer;
     if (!force && (!Ask("Erase the modules? (y/n) ", &answer) || answer != "y")) {
@@ -265,15 +274,8 @@ int Erase(Handheld& handheld, std::vector<std::string> names, bool commit) {
 }
 
 int Save(Handheld& handheld, const std::vector<std::string>& names, bool commit) {
-    if (names.empty()) {
-        std::cout << "Error: no modules given\n";
-        return 2;
-    }
-    for (const auto& n : names) {
-        if (handheld.Find(n) == nullptr) {
-            std::cout << "Error: module " << Ansi(n) << " not found\n";
-            return 1;
-        }
+    if (int refused = CheckNamed(handheld, names)) {
+        return refused;
     }
     if (!commit) {
         return 0;
