@@ -188,9 +188,19 @@ std::map<HDC, std::unique_ptr<CDC>>& DcWrappers() {
     return m;
 }
 
+// The wrappers handed out for handles the caller does not own. They never
+// own their handle: whoever made the object deletes it, and a wrapper still
+// here when the process ends lets go of its handle instead of deleting it.
+struct ObjectWrapperMap : std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> {
+    ~ObjectWrapperMap() {
+        for (auto& [handle, wrapper] : *this)
+            wrapper->Detach();
+    }
+};
+
 std::mutex g_wrapperLock;
-std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>& ObjectWrappers() {
-    static std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> m;
+ObjectWrapperMap& ObjectWrappers() {
+    static ObjectWrapperMap m;
     return m;
 }
 
@@ -227,6 +237,9 @@ Dc* NewDc(Dc::Kind kind) {
     dc->defaultBitmap.height = 1;
     dc->defaultBitmap.pixels.assign(1, 0);
     dc->bitmap = &dc->defaultBitmap;
+    // The context's own bitmap is never free to delete: it goes with the
+    // context.
+    dc->defaultBitmap.selectedInto = dc;
     dc->brush = StockBrush(WHITE_BRUSH);
     return dc;
 }
@@ -235,6 +248,9 @@ void FreeDc(Dc* dc) {
     if (dc->bitmap != nullptr && dc->bitmap != &dc->defaultBitmap)
         dc->bitmap->selectedInto = nullptr;
     ForgetDcWrapper(dc);
+    // A caller that selected its own bitmap in was handed a wrapper of the
+    // context's bitmap, which goes now.
+    ForgetObjectWrapper(&dc->defaultBitmap);
     delete dc;
 }
 
@@ -249,7 +265,7 @@ int ScreenDpi() {
     WindowSystem& ws = Ws();
     if (ws.desktop)
         return 96;
-    EnsureStarted();
+    EnsureScreen();
     const int shorter = std::min(ws.screen.width, ws.screen.height);
     return std::max(96, 96 * shorter / 240);
 }
@@ -448,10 +464,10 @@ int GetDeviceCaps(HDC, int nIndex) {
         case LOGPIXELSY:
             return plat::ScreenDpi();
         case HORZRES:
-            plat::EnsureStarted();
+            plat::EnsureScreen();
             return plat::Ws().screen.width;
         case VERTRES:
-            plat::EnsureStarted();
+            plat::EnsureScreen();
             return plat::Ws().screen.height;
         case BITSPIXEL:
             return 16;

@@ -67,3 +67,16 @@ add_test(NAME platform_window_one_instance
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/window_instance_test.sh
           $<TARGET_FILE:window_instance_probe>)
 set_tests_properties(platform_window_one_instance PROPERTIES TIMEOUT 120)
+
+# Drawing through memory contexts and leaving: the process ends cleanly
+# (also under valgrind, where the build has no sanitizer of its own).
+add_executable(memory_dc_exit_probe ${CMAKE_CURRENT_LIST_DIR}/tests/memory_dc_exit_probe.cpp)
+target_link_libraries(memory_dc_exit_probe PRIVATE platform_window)
+add_test(NAME platform_memory_dc_exit COMMAND memory_dc_exit_probe)
+find_program(VALGRIND_EXECUTABLE valgrind)
+if(VALGRIND_EXECUTABLE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  add_test(NAME platform_memory_dc_exit_valgrind
+    COMMAND ${VALGRIND_EXECUTABLE} --error-exitcode=1 --leak-check=no --quiet
+            $<TARGET_FILE:memory_dc_exit_probe>)
+  set_tests_properties(platform_memory_dc_exit_valgrind PROPERTIES TIMEOUT 120)
+endif()

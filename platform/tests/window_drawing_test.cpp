@@ -24,6 +24,27 @@ std::vector<std::uint16_t> Pixels(HBITMAP b) {
     return std::vector<std::uint16_t>(p, p + static_cast<size_t>(w) * h);
 }
 
+// The bitmap a memory context starts with goes with the context: it cannot
+// be deleted while the context lives, and what SelectObject handed out for
+// it does not outlive the context (the process's exit is checked by
+// platform_memory_dc_exit).
+TEST(MemoryDc, OwnBitmapGoesWithTheContext) {
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateBitmap(3, 2, 1, 16, nullptr));
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+    CBitmap* own = mem.SelectObject(&picture);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(DeleteObject(own->GetSafeHandle()));
+    // Still selected, the picture is refused too; selected out, it goes.
+    EXPECT_FALSE(DeleteObject(picture.GetSafeHandle()));
+    CBitmap* back = mem.SelectObject(own);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSafeHandle(), picture.GetSafeHandle());
+    EXPECT_TRUE(mem.DeleteDC());
+    EXPECT_TRUE(picture.DeleteObject());
+}
+
 TEST(StretchBlt, NearestPixelUpAndDown) {
     struct Case {
         int from;
