@@ -99,8 +99,7 @@ bool CDialog::CreateFromTemplate(HWND owner) {
 }
 
 INT_PTR CDialog::DoModal() {
-    plat::EnsureStarted();
-    if (m_hWnd != nullptr || !plat::OnUiThread())
+    if (!plat::EnsureStarted() || m_hWnd != nullptr)
         return -1;
     // An ownerless dialog runs over the program's main window.
     HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;

@@ -102,7 +102,14 @@ private:
     std::thread m_thread;
 };
 
+thread_local bool t_worker = false;
+
 }  // namespace
+
+bool IsWorkerThread() {
+    return t_worker;
+}
+
 }  // namespace plat
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE routine, LPVOID argument,
@@ -114,6 +121,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE routin
     auto* handle = new plat::ThreadObject(state);
     try {
         std::thread t([state, routine, argument] {
+            plat::t_worker = true;
             DWORD code = routine(argument);
             std::lock_guard<std::mutex> guard(state->lock);
             state->exitCode = code;

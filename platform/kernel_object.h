@@ -26,6 +26,10 @@ public:
     }
 };
 
+// True on a thread made by CreateThread. Such a thread (a receive or a
+// drawing thread) never becomes the user-interface thread.
+bool IsWorkerThread();
+
 }  // namespace plat
 
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID);

@@ -194,7 +194,8 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool NextMessage(MSG& msg, bool wait) {
-    EnsureStarted();
+    if (!EnsureStarted())
+        return false;
     WindowSystem& ws = Ws();
     for (;;) {
         if (ws.quit)

@@ -216,7 +216,7 @@ void RotateDisplay() {
 }  // namespace plat
 
 int GetSystemMetrics(int nIndex) {
-    plat::EnsureStarted();
+    plat::EnsureScreen();
     plat::WindowSystem& ws = plat::Ws();
     switch (nIndex) {
         case SM_CXSCREEN:
@@ -235,7 +235,8 @@ int GetSystemMetrics(int nIndex) {
 }
 
 BOOL SHFullScreen(HWND, DWORD dwState) {
-    plat::EnsureStarted();
+    if (!plat::EnsureStarted())
+        return FALSE;
     if (plat::Ws().desktop)
         return FALSE;
     if ((dwState & SHFS_HIDETASKBAR) != 0)
@@ -254,7 +255,8 @@ BOOL SHFullScreen(HWND, DWORD dwState) {
 }
 
 HWND SHFindMenuBar(HWND hwnd) {
-    plat::EnsureStarted();
+    if (!plat::EnsureStarted())
+        return nullptr;
     if (!IsWindow(hwnd) || !IsWindow(plat::g_menuBar))
         return nullptr;
     return plat::g_menuBar;
@@ -265,7 +267,8 @@ BOOL SHInitExtraControls() {
 }
 
 LONG ChangeDisplaySettingsEx(LPCWSTR, LPDEVMODE lpDevMode, HWND, DWORD dwflags, LPVOID) {
-    plat::EnsureStarted();
+    if (!plat::EnsureStarted())
+        return DISP_CHANGE_BADMODE;
     if (lpDevMode == nullptr || (lpDevMode->dmFields & DM_DISPLAYORIENTATION) == 0)
         return DISP_CHANGE_BADMODE;
     if ((dwflags & CDS_TEST) != 0) {

@@ -231,8 +231,7 @@ int WinAppMain(int, char**) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return -1;
-    EnsureStarted();
-    if (!app->InitApplication())
+    if (!EnsureStarted() || !app->InitApplication())
         return -1;
     if (!DesktopProgram()) {
         std::string identity = ExecutablePath().string();

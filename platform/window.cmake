@@ -49,6 +49,13 @@ if(TARGET platform_sdl)
   set_tests_properties(platform_window_xvfb PROPERTIES TIMEOUT 120)
 endif()
 
+# Which thread becomes the user-interface thread: one test in a process of
+# its own, which starts the window system itself.
+add_project_test(NAME platform_window_thread_rule_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_thread_rule_test.cpp
+  LIBS platform_window
+  LABELS threads)
+
 # The desktop program's side, built with 8-bit texts like that program.
 add_project_test(NAME platform_window_desktop_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_desktop_test.cpp

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "headless_presenter.h"
+#include "kernel_object.h"
 #include "settings.h"
 #include "wnd.h"
 
@@ -45,25 +46,39 @@ void SizeScreen(int w, int h) {
 
 }  // namespace
 
-void EnsureStarted() {
+void EnsureScreen() {
     WindowSystem& ws = Ws();
-    if (ws.started)
-        return;
-    ws.started = true;
-    ws.uiThread = std::this_thread::get_id();
-    int w = 480, h = 640;
-    bool given = false;
-    if (auto s = Setting("PLAT_SCREEN"))
-        given = ParseScreenSize(*s, w, h);
-    SizeScreen(w, h);
+    std::call_once(ws.screenSized, [&ws] {
+        int w = 480, h = 640;
+        if (auto s = Setting("PLAT_SCREEN"))
+            ws.screenGiven = ParseScreenSize(*s, w, h);
+        SizeScreen(w, h);
+    });
+}
+
+bool EnsureStarted() {
+    WindowSystem& ws = Ws();
+    const std::thread::id self = std::this_thread::get_id();
+    if (ws.started.load(std::memory_order_acquire))
+        return ws.uiThread == self;
+    if (IsWorkerThread())
+        return false;
+    std::unique_lock<std::mutex> hold(ws.startLock);
+    if (ws.started.load(std::memory_order_relaxed))
+        return ws.uiThread == self;
+    ws.uiThread = self;
+    ws.started.store(true, std::memory_order_release);
+    hold.unlock();
+    EnsureScreen();
     if (!ws.presenter)
         ws.presenter = CreatePresenterFromSettings();
     // The desktop program's screen is its main window: the presenter opens
     // once that window shows (or the loop first needs input).
-    ws.screenFollowsAppWindow = ws.desktop && !given;
+    ws.screenFollowsAppWindow = ws.desktop && !ws.screenGiven;
     if (!ws.screenFollowsAppWindow)
         OpenPresenterIfNeeded();
     CreateShellWindows();
+    return true;
 }
 
 void OpenPresenterIfNeeded() {
@@ -105,7 +120,7 @@ void FitScreenToAppWindow(WindowRecord* w) {
 
 bool OnUiThread() {
     WindowSystem& ws = Ws();
-    return !ws.started || ws.uiThread == std::this_thread::get_id();
+    return !ws.started.load(std::memory_order_acquire) || ws.uiThread == std::this_thread::get_id();
 }
 
 WindowRecord* LookupLocked(HWND hwnd) {

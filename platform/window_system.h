@@ -81,8 +81,14 @@ struct WindowSystem {
     std::atomic<bool> presenterOpen{false};
     bool screenFollowsAppWindow = false;
     std::vector<std::uint16_t> presentCopy;
-    std::thread::id uiThread;
-    bool started = false;
+    // The screen's size is settled once, by whichever thread asks first;
+    // starting (the presenter, the shell, the user-interface thread) is
+    // for the thread that makes windows or runs the loop.
+    std::once_flag screenSized;
+    bool screenGiven = false;  // PLAT_SCREEN gave the size
+    std::mutex startLock;
+    std::thread::id uiThread;  // set before started
+    std::atomic<bool> started{false};
 
     MessageQueue posted;
     TimerQueue timers;
@@ -105,8 +111,15 @@ WindowSystem& Ws();
 
 // Starts the window system on the calling thread (it becomes the
 // user-interface thread): opens the screen and the presenter chosen by the
-// settings. Harmless when already started.
-void EnsureStarted();
+// settings. True when the caller is the user-interface thread, also when it
+// was started before. A thread made by CreateThread never starts it, and
+// no query (metrics, dots per inch, device capabilities) calls this: a
+// drawing thread that asks first must not become the user-interface
+// thread.
+bool EnsureStarted();
+// Settles the screen's size from the settings without starting anything;
+// what the queries call. Any thread.
+void EnsureScreen();
 bool OnUiThread();
 // Opens the presenter at the screen's size (the headless one when the
 // chosen one cannot open).

@@ -101,8 +101,7 @@ ControlFactory FindControlClass(const std::wstring& className) {
 
 HWND CreateWindowFor(CWnd* obj, DWORD exStyle, const wchar_t* className, const wchar_t* text,
                      DWORD style, const RECT& rect, HWND parent, UINT id) {
-    EnsureStarted();
-    if (!OnUiThread() || obj == nullptr || obj->m_hWnd != nullptr)
+    if (!EnsureStarted() || obj == nullptr || obj->m_hWnd != nullptr)
         return nullptr;
     WindowSystem& ws = Ws();
     WindowRecord* parentRec = Lookup(parent);
@@ -1012,7 +1011,8 @@ int GetWindowTextLengthW(HWND hWnd) {
 }
 
 HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
-    plat::EnsureStarted();
+    if (!plat::EnsureStarted())
+        return nullptr;
     for (WindowRecord* t : Ws().topLevels) {
         if (!t->alive)
             continue;
