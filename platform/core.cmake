@@ -6,6 +6,7 @@ add_library(platform_core
   ${CMAKE_CURRENT_LIST_DIR}/debug_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_locale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kernel_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/region.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_info.cpp
 )

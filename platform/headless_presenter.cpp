@@ -2,11 +2,6 @@
 
 #include <chrono>
 
-#include "settings.h"
-#ifdef PLAT_HAVE_SDL
-#include "sdl_presenter.h"
-#endif
-
 namespace plat {
 
 bool HeadlessPresenter::Open(int, int, const std::string&) {
@@ -74,23 +69,6 @@ std::string HeadlessPresenter::Clipboard() const {
 int HeadlessPresenter::Presents() const {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_presents;
-}
-
-std::unique_ptr<Presenter> CreatePresenterFromSettings() {
-    const std::string kind = Setting("PLAT_DISPLAY").value_or("sdl");
-    if (kind == "headless")
-        return std::make_unique<HeadlessPresenter>();
-#ifdef PLAT_HAVE_SDL
-    int zoom = 1;
-    if (auto z = Setting("PLAT_ZOOM")) {
-        zoom = std::atoi(z->c_str());
-        if (zoom < 1 || zoom > 8)
-            zoom = 1;
-    }
-    return CreateSdlPresenter(zoom);
-#else
-    return nullptr;
-#endif
 }
 
 }  // namespace plat

@@ -42,9 +42,4 @@ private:
     int m_presents = 0;
 };
 
-// The presenter the settings ask for: PLAT_DISPLAY "headless", or "sdl"
-// (the default) when the SDL presenter is built in; null when that cannot
-// be had (the window system then falls back to the headless one).
-std::unique_ptr<Presenter> CreatePresenterFromSettings();
-
 }  // namespace plat

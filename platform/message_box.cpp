@@ -12,7 +12,6 @@
 #include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/system_info.h"
-#include "platform/test_interface.h"
 #include "platform/win_app.h"
 #include "platform/window_system.h"
 

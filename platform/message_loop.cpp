@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "code_page.h"
-#include "test_interface.h"
 #include "window_system.h"
 #include "wnd.h"
 

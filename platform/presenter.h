@@ -10,20 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace plat {
+#include "region.h"
 
-struct IntRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Empty() const { return right <= left || bottom <= top; }
-};
+namespace plat {
 
 // Input in device coordinates (screen pixels of the device, not of the
 // desktop window).
@@ -77,5 +70,10 @@ public:
     // The desktop clipboard, as UTF-8 text.
     virtual bool SetClipboardText(const std::string& utf8) = 0;
 };
+
+// The presenter the settings ask for: PLAT_DISPLAY "headless", or "sdl"
+// (the default), zoomed by PLAT_ZOOM. The window system falls back to the
+// headless one when the chosen one cannot open.
+std::unique_ptr<Presenter> CreatePresenterFromSettings();
 
 }  // namespace plat

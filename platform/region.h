@@ -7,9 +7,18 @@
 
 #include <vector>
 
-#include "presenter.h"
-
 namespace plat {
+
+// A rectangle in pixels: left and top inside, right and bottom outside.
+struct IntRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Empty() const { return right <= left || bottom <= top; }
+};
 
 using Region = std::vector<IntRect>;
 

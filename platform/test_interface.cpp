@@ -1,8 +1,6 @@
 #include "test_interface.h"
 
 #include <cstdio>
-#include <deque>
-#include <map>
 
 #include "window_system.h"
 #include "wnd.h"
@@ -10,9 +8,6 @@
 namespace plat {
 
 namespace {
-
-std::function<bool()> g_idleHook;
-std::map<DialogKind, std::deque<DialogAnswer>> g_answers;
 
 void Queue(InputEvent::Kind kind, int x, int y, int key = 0, std::wstring text = {}) {
     InputEvent e;
@@ -204,18 +199,7 @@ void RunFor(std::uint64_t ms, std::uint64_t stepMs) {
 }
 
 void SetIdleHook(std::function<bool()> hook) {
-    g_idleHook = std::move(hook);
-}
-
-bool RunIdleHook() {
-    if (!g_idleHook)
-        return false;
-    std::function<bool()> hook = g_idleHook;
-    if (!hook()) {
-        g_idleHook = nullptr;
-        return false;
-    }
-    return true;
+    Ws().idleHook = std::move(hook);
 }
 
 std::uint16_t ReadPixel(int x, int y) {
@@ -263,16 +247,7 @@ bool SaveScreenImage(const std::string& path) {
 }
 
 void AnswerNextDialog(DialogKind kind, DialogAnswer answer) {
-    g_answers[kind].push_back(std::move(answer));
-}
-
-std::optional<DialogAnswer> TakeDialogAnswer(DialogKind kind) {
-    auto& q = g_answers[kind];
-    if (q.empty())
-        return std::nullopt;
-    DialogAnswer a = std::move(q.front());
-    q.pop_front();
-    return a;
+    Ws().dialogAnswers[kind].push_back(std::move(answer));
 }
 
 }  // namespace plat

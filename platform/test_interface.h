@@ -19,6 +19,7 @@
 
 #include "gdi.h"
 #include "headless_presenter.h"
+#include "window_system.h"
 
 namespace plat {
 
@@ -48,7 +49,6 @@ void RunFor(std::uint64_t ms, std::uint64_t stepMs = 10);
 // Called by a loop that has nothing to do, instead of waiting; returns
 // false when it has nothing more to do either (the hook is then removed).
 void SetIdleHook(std::function<bool()> hook);
-bool RunIdleHook();  // for the loop
 
 // The screen.
 std::uint16_t ReadPixel(int x, int y);
@@ -62,12 +62,6 @@ bool WriteImageFile(const std::string& path, const std::uint16_t* pixels, int wi
 
 // Answers for the next message box, file dialog or folder browser: the
 // code that shows one takes the answer instead of waiting for a person.
-enum class DialogKind { MessageBox, FileDialog, FolderBrowser };
-struct DialogAnswer {
-    int result = 0;                  // IDOK, IDYES, IDNO, IDCANCEL ...
-    std::vector<std::string> paths;  // chosen files or folder (UTF-8)
-};
 void AnswerNextDialog(DialogKind kind, DialogAnswer answer);
-std::optional<DialogAnswer> TakeDialogAnswer(DialogKind kind);
 
 }  // namespace plat

@@ -227,11 +227,6 @@ std::uint16_t Blend(std::uint16_t dst, std::uint16_t src, unsigned a) {
     return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
 }
 
-IntRect Intersect(const IntRect& a, const IntRect& b) {
-    return IntRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                   std::min(a.bottom, b.bottom)};
-}
-
 bool Inside(const IntRect& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }

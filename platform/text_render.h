@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "presenter.h"
+#include "region.h"
 
 namespace plat {
 

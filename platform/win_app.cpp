@@ -31,6 +31,7 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCWSTR lpszAppName) {
     plat::g_app = this;
+    plat::Ws().appMainWindow = &m_pMainWnd;
     if (lpszAppName != nullptr) {
         m_strAppName = lpszAppName;
     } else {
@@ -45,8 +46,10 @@ CWinApp::CWinApp(LPCWSTR lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
-    if (plat::g_app == this)
+    if (plat::g_app == this) {
         plat::g_app = nullptr;
+        plat::Ws().appMainWindow = nullptr;
+    }
 }
 
 BOOL CWinApp::InitApplication() {
@@ -201,30 +204,6 @@ void ReleaseSingleInstance() {
         g_instanceThread.join();
     close(g_instanceSocket);
     g_instanceSocket = -1;
-}
-
-void RaiseInstance() {
-    // The application window and the topmost window it owns come to the
-    // front, the owned one above.
-    WindowSystem& ws = Ws();
-    WindowRecord* app = nullptr;
-    for (WindowRecord* t : ws.topLevels)
-        if (t->alive && (t->style & WS_VISIBLE) != 0 && !t->topmost && t->owner == nullptr) {
-            app = t;
-            break;
-        }
-    if (app == nullptr)
-        return;
-    HWND owned = nullptr;
-    for (WindowRecord* t : ws.topLevels)
-        if (t->alive && (t->style & WS_VISIBLE) != 0 && t->owner == app->handle) {
-            owned = t->handle;
-            break;
-        }
-    // Handles, not records: the activation's handlers may destroy either.
-    SetForegroundWindow(app->handle);
-    if (owned != nullptr)
-        SetForegroundWindow(owned);
 }
 
 int WinAppMain(int, char**) {

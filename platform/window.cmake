@@ -9,7 +9,7 @@ add_library(platform_window
   ${CMAKE_CURRENT_LIST_DIR}/icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_queue.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/region.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presenter_factory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_interface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timer_queue.cpp

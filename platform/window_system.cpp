@@ -345,3 +345,29 @@ void SetCursorKind(CursorKind kind) {
 }
 
 }  // namespace plat
+
+namespace plat {
+
+bool RunIdleHook() {
+    WindowSystem& ws = Ws();
+    if (!ws.idleHook)
+        return false;
+    // A copy: the hook may set another.
+    std::function<bool()> hook = ws.idleHook;
+    if (!hook()) {
+        ws.idleHook = nullptr;
+        return false;
+    }
+    return true;
+}
+
+std::optional<DialogAnswer> TakeDialogAnswer(DialogKind kind) {
+    auto& q = Ws().dialogAnswers[kind];
+    if (q.empty())
+        return std::nullopt;
+    DialogAnswer a = std::move(q.front());
+    q.pop_front();
+    return a;
+}
+
+}  // namespace plat

@@ -13,8 +13,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -30,6 +34,15 @@ class CWnd;
 struct HFONT__;
 
 namespace plat {
+
+// What a test answers in place of a person for the next message box, file
+// dialog or folder browser (platform/test_interface.h puts them here; the
+// code that shows one takes the answer instead of waiting).
+enum class DialogKind { MessageBox, FileDialog, FolderBrowser };
+struct DialogAnswer {
+    int result = 0;                  // IDOK, IDYES, IDNO, IDCANCEL ...
+    std::vector<std::string> paths;  // chosen files or folder (UTF-8)
+};
 
 struct WindowRecord {
     HWND handle = nullptr;
@@ -105,6 +118,15 @@ struct WindowSystem {
     bool desktop = false;
     std::uint64_t paintsBegun = 0;
     std::chrono::steady_clock::time_point lastPresent;
+
+    // Where the application object keeps its main window, so that a
+    // destroyed one is forgotten there.
+    CWnd** appMainWindow = nullptr;
+
+    // A test's stand-ins for a person: the hook a loop with nothing to do
+    // calls instead of waiting, and the answers for the next dialogs.
+    std::function<bool()> idleHook;
+    std::map<DialogKind, std::deque<DialogAnswer>> dialogAnswers;
 };
 
 WindowSystem& Ws();
@@ -179,6 +201,12 @@ void ShellActiveChanged();
 // A rotation from outside: turns the display a quarter and tells the
 // top-level windows (WM_SETTINGCHANGE).
 void RotateDisplay();
+
+// Runs the test's idle hook; false when there is none or it has nothing
+// more to do (it is then removed).
+bool RunIdleHook();
+// The answer a test gave for the next dialog of that kind, if any.
+std::optional<DialogAnswer> TakeDialogAnswer(DialogKind kind);
 
 // A second start of the program asked this instance to come to the front
 // (posted with no window; handled by the loop).

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "code_page.h"
-#include "win_app.h"
 #include "window_system.h"
 
 namespace plat {
@@ -699,8 +698,8 @@ void DestroyRecord(const std::shared_ptr<WindowRecord>& rec) {
         plat::ExposeScreenArea(area);
     rec->object = nullptr;
     // The program's main window is forgotten with its window.
-    if (CWinApp* app = AfxGetApp(); app != nullptr && obj != nullptr && app->m_pMainWnd == obj)
-        app->m_pMainWnd = nullptr;
+    if (CWnd** main = ws.appMainWindow; main != nullptr && obj != nullptr && *main == obj)
+        *main = nullptr;
     if (obj != nullptr) {
         const bool owned = rec->ownsObject;
         obj->PostNcDestroy();
@@ -1308,3 +1307,31 @@ BOOL OffsetRect(LPRECT r, int dx, int dy) {
 BOOL IsRectEmpty(const RECT* r) {
     return r == nullptr || CRect(*r).IsRectEmpty();
 }
+
+namespace plat {
+
+void RaiseInstance() {
+    // The application window and the topmost window it owns come to the
+    // front, the owned one above.
+    WindowSystem& ws = Ws();
+    WindowRecord* app = nullptr;
+    for (WindowRecord* t : ws.topLevels)
+        if (t->alive && (t->style & WS_VISIBLE) != 0 && !t->topmost && t->owner == nullptr) {
+            app = t;
+            break;
+        }
+    if (app == nullptr)
+        return;
+    HWND owned = nullptr;
+    for (WindowRecord* t : ws.topLevels)
+        if (t->alive && (t->style & WS_VISIBLE) != 0 && t->owner == app->handle) {
+            owned = t->handle;
+            break;
+        }
+    // Handles, not records: the activation's handlers may destroy either.
+    ::SetForegroundWindow(app->handle);
+    if (owned != nullptr)
+        ::SetForegroundWindow(owned);
+}
+
+}  // namespace plat
