@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/code_page.h"
-#include "platform/system_info.h"
+#include "platform/base/code_page.h"
+#include "platform/base/system_info.h"
 
 CString ToolCommandHead(const CString& javaLoaderPath) {
     return "\"" + javaLoaderPath + "\"";

@@ -19,7 +19,7 @@
 #include <ctime>
 
 #include "modmanager/module_info.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 // The head of every line: the tool's path in double quotes.
 CString ToolCommandHead(const CString& javaLoaderPath);

@@ -4,7 +4,7 @@
 // the desktop the program was written for.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // strtol with a 32-bit long: leading white space, one optional sign, digits
 // of the base up to the first other byte, none giving 0; values outside

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "modmanager/module_info.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Replaces the records and the installed total by the modules the captured
 // text lists. They are emptied first, whatever the text holds; text that is

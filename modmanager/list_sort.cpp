@@ -1,7 +1,7 @@
 #include "modmanager/list_sort.h"
 
 #include "modmanager/crt_number.h"
-#include "platform/mbstring.h"
+#include "platform/base/mbstring.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/cstring.h"
-#include "platform/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 // The context of one column sort. The sort column's texts are taken from
 // the list before the rows start to move, each row's text at the index the

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/mbstring.h"
-#include "platform/system_info.h"
+#include "platform/base/mbstring.h"
+#include "platform/base/system_info.h"
 
 const char g_szSystemPrefix[] = "net_rim_";
 const int g_nSystemPrefixLen = static_cast<int>(std::strlen(g_szSystemPrefix));

@@ -14,8 +14,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/cstring.h"
-#include "platform/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 struct ModuleInfo {
     CString strName;     // the key of the order and of every lookup

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/mbstring.h"
-#include "platform/process.h"
-#include "platform/system_info.h"
+#include "platform/base/mbstring.h"
+#include "platform/process/process.h"
+#include "platform/base/system_info.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // once per device operation. Both runners block the calling (user
 // interface) thread until the tool is done and have no time-out: a tool
 // that never ends keeps the program waiting. They stand on the platform's
-// process functions (platform/process.h), which split the line by the
+// process functions (platform/process/process.h), which split the line by the
 // Windows C run time's rules and start the program without any shell.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 // The folder of the program's executable, ending in its separator '/';
 // empty when the executable's path holds no separator.

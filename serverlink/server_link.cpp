@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
-#include "platform/code_page.h"
-#include "platform/debug_output.h"
+#include "platform/base/code_page.h"
+#include "platform/base/debug_output.h"
 #include "serverlink/tcp_client_ce.h"
 
 CServerLink::CServerLink(CServerNotify* notify) : m_pNotify(notify) {}

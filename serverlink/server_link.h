@@ -18,8 +18,8 @@
 #include <atomic>
 #include <cstddef>
 
-#include "platform/cstring.h"
-#include "platform/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 #include "serverlink/server_notify.h"
 #include "serverlink/server_protocol.h"
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the records are copied to and from the wire as they are");

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/code_page.h"
-#include "platform/debug_output.h"
-#include "platform/kernel_object.h"
+#include "platform/base/code_page.h"
+#include "platform/base/debug_output.h"
+#include "platform/threads/kernel_object.h"
 #include "serverlink/server_link.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include <atomic>
 
-#include "platform/cstring.h"
-#include "platform/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 class CServerLink;
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 struct ColorKernel;
 

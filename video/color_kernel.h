@@ -6,7 +6,7 @@
 // version (the tests compare them over every input).
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 struct ColorKernel {
     const char* name;

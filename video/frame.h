@@ -6,7 +6,7 @@
 // it and deletes it when done.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class CFrame {
 public:

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <new>
 
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 
 CFrameList::~CFrameList() {
     while (CFrame* frame = RemoveHead()) {

@@ -11,8 +11,8 @@
 // StopVideo calls RemoveAllFrames once the decode thread has ended.
 #pragma once
 
-#include "platform/kernel_object.h"
-#include "platform/win_types.h"
+#include "platform/threads/kernel_object.h"
+#include "platform/base/win_types.h"
 #include "video/frame.h"
 
 // A FIFO of owned CFrame pointers. Not locked itself: CFrameQueue calls it

@@ -10,7 +10,7 @@
 // the wrapper is for one thread at a time.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 struct AVCodec;
 struct AVCodecContext;

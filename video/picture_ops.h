@@ -7,7 +7,7 @@
 // top row becomes the right-most column. Sizes of 0 or below do nothing.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Swaps row r and row H - 1 - r for r below H / 2; an odd middle row stays.
 void FlipRows(WORD* pValues, int nWidth, int nHeight);

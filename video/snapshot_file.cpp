@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/system_info.h"
+#include "platform/base/system_info.h"
 
 namespace {
 

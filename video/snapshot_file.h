@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // "image_%04d%02d%02d-%02d%02d%02d.bmp" of the given local time.
 std::string SnapshotFileName(const SYSTEMTIME& time);

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/data_protection.h"
-#include "platform/device_locale.h"
-#include "platform/system_info.h"
+#include "platform/base/code_page.h"
+#include "platform/registry/data_protection.h"
+#include "platform/base/device_locale.h"
+#include "platform/base/system_info.h"
 #include "viewer/ini_file.h"
 
 namespace {

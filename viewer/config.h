@@ -8,7 +8,7 @@
 // it runs on the user-interface thread.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 // The folder of the program's executable, ending in the path separator.
 CString GetModuleDirectory();

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 // The registry key of the settings dialog, under HKEY_LOCAL_MACHINE.
 #define KALVON_SETTINGS_KEY L"software\\kalvon\\settings"

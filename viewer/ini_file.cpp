@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/system_info.h"
+#include "platform/base/system_info.h"
 
 namespace {
 

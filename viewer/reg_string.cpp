@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/registry.h"
+#include "platform/base/code_page.h"
+#include "platform/registry/registry.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // HKEY_LOCAL_MACHINE.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 // The longest text that is read: 2,047 UTF-16 units, which fill the
 // 4,096-byte buffer with their terminating zero.

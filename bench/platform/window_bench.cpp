@@ -6,7 +6,7 @@
 // whole 480 x 640 screen and of the video window's area (the damaged part
 // of the surface copied out under the lock, then handed to the headless
 // presenter), and the SDL presenter's present of the whole screen on its
-// dummy video driver with the software renderer, when built in.
+// dummy video driver with the software renderer.
 //
 // Run: window_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -15,13 +15,11 @@
 #include <random>
 #include <vector>
 
-#include "platform/shell.h"
-#include "platform/test_interface.h"
-#include "platform/window_system.h"
-#include "platform/wnd.h"
-#ifdef PLAT_HAVE_SDL
-#include "platform/sdl_presenter.h"
-#endif
+#include "platform/present/sdl_presenter.h"
+#include "platform/shell/shell.h"
+#include "platform/testing/test_interface.h"
+#include "platform/window/detail/window_system.h"
+#include "platform/window/wnd.h"
 
 namespace {
 
@@ -132,7 +130,6 @@ void BM_PresentHeadless(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-#ifdef PLAT_HAVE_SDL
 void BM_PresentWholeScreenSdl(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
@@ -148,7 +145,6 @@ void BM_PresentWholeScreenSdl(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PresentWholeScreenSdl)->Arg(1)->Arg(2);
-#endif
 
 BENCHMARK(BM_StretchBltToMemory)->Args({352, 288})->Args({704, 576});
 BENCHMARK(BM_StretchBltToWindow)->Args({352, 288})->Args({704, 576});

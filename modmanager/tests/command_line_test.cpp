@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_locale.h"
-#include "platform/process.h"
+#include "platform/base/device_locale.h"
+#include "platform/process/process.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_locale.h"
+#include "platform/base/device_locale.h"
 
 namespace {
 

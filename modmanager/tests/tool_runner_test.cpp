@@ -15,7 +15,7 @@
 
 #include "modmanager/command_line.h"
 #include "modmanager/dir_output.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 namespace {
 

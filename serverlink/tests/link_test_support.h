@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "serverlink/server_notify.h"
 #include "serverlink/server_protocol.h"
 

@@ -19,7 +19,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "platform/device_locale.h"
+#include "platform/base/device_locale.h"
 #include "serverlink/server_link.h"
 #include "serverlink/tcp_client_ce.h"
 #include "serverlink/tests/link_test_support.h"

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/settings.h"
-#include "platform/system_info.h"
+#include "platform/base/settings.h"
+#include "platform/base/system_info.h"
 
 namespace jlsim {
 

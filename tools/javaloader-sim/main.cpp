@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "handheld.h"
-#include "platform/code_page.h"
+#include "platform/base/code_page.h"
 
 namespace fs = std::filesystem;
 using jlsim::Handheld;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "video/h264_decoder.h"
 
 namespace {

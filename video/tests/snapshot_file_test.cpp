@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/system_info.h"
+#include "platform/base/system_info.h"
 
 namespace fs = std::filesystem;
 

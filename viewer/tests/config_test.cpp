@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/data_protection.h"
-#include "platform/device_locale.h"
+#include "platform/base/code_page.h"
+#include "platform/registry/data_protection.h"
+#include "platform/base/device_locale.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/registry.h"
+#include "platform/base/code_page.h"
+#include "platform/registry/registry.h"
 #include "viewer/config.h"
 #include "viewer/reg_string.h"
 

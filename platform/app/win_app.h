@@ -1,0 +1,89 @@
+// The application object and the program's run.
+//
+// A program defines one global object of a CWinApp subclass (theApp) and
+// links the target platform_main, which holds main(): it starts the window
+// system, applies the one-instance rule (handheld programs), calls
+// InitInstance and, when that returns TRUE, runs the message loop until
+// WM_QUIT; ExitInstance gives the exit code. InitInstance returning FALSE
+// ends the program with ExitInstance's code and no loop.
+//
+// The one-instance rule: the instance's identity is its executable's full
+// path; the first instance holds it for its whole run (an abstract UNIX
+// socket named after the path). A second start asks the first, up to 40
+// times 250 ms apart, for its top-level window; when the first has one,
+// that window is brought to the front (with the topmost window it owns)
+// and the second start ends with -1 before InitInstance. When no window
+// turns up in the 40 tries, the second start runs normally.
+#pragma once
+
+#include <string>
+
+#include "platform/window/wnd.h"
+
+namespace plat {
+void MarkDesktopProgram();
+bool DesktopProgram();
+}  // namespace plat
+
+class CWinApp : public CCmdTarget {
+public:
+    explicit CWinApp(LPCWSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitApplication();
+    virtual BOOL InitInstance();
+    virtual int Run();
+    virtual int ExitInstance();
+
+    // Profile functions are not offered; the key is only kept.
+    void SetRegistryKey(LPCWSTR lpszRegistryKey);
+    void SetRegistryKey(LPCSTR lpszRegistryKey);
+    BOOL Enable3dControls() { return TRUE; }
+    BOOL Enable3dControlsStatic() { return TRUE; }
+    // The program's icon resource of that number.
+    HICON LoadIcon(UINT nIDResource) const {
+        return LoadIconW(nullptr,
+                         reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(nIDResource)));
+    }
+    void OnHelp() {}
+
+    CWnd* m_pMainWnd = nullptr;
+    HINSTANCE m_hInstance = nullptr;
+    // The program's name: the executable's base name unless given.
+    std::wstring m_strAppName;
+    std::wstring m_strRegistryKey;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+// A program built with 8-bit texts (_MBCS) is the desktop program: it gets
+// the desktop's colours, no handheld shell, and its dialog's caption
+// becomes the desktop window's title. The mark is made while the program
+// starts, from any of its sources that include this header.
+#ifdef _MBCS
+namespace plat {
+struct DesktopBuildMarker {
+    DesktopBuildMarker() { MarkDesktopProgram(); }
+};
+[[maybe_unused]] static DesktopBuildMarker s_desktopBuildMarker;
+}  // namespace plat
+#endif
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+HINSTANCE AfxGetInstanceHandle();
+HINSTANCE AfxGetResourceHandle();
+void AfxEnableControlContainer();
+
+namespace plat {
+// The program's run, as main() of platform_main calls it.
+int WinAppMain(int argc, char** argv);
+
+// The one-instance rule by itself (for tests): true when this process may
+// run; false when another instance with the same identity took the front.
+// tries and intervalMs default to the rule's 40 and 250.
+bool ClaimSingleInstance(const std::string& identity, int tries = 40, int intervalMs = 250);
+// Gives up the identity (the end of the run; tests).
+void ReleaseSingleInstance();
+}  // namespace plat

@@ -1,0 +1,43 @@
+// What the controls share when they paint: their font, the colour request
+// to the parent, measuring text, frames and the platform's colours.
+#pragma once
+
+#include <string_view>
+
+#include "platform/gdi/gdi.h"
+#include "platform/window/wnd.h"
+
+namespace plat {
+
+// The colours of the controls' own look.
+constexpr COLORREF kControlFace = RGB(0xD4, 0xD0, 0xC8);
+constexpr COLORREF kControlPressed = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kControlFrame = RGB(0, 0, 0);
+constexpr COLORREF kFieldBackground = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kFieldText = RGB(0, 0, 0);
+constexpr COLORREF kSelectionBackground = RGB(0x00, 0x00, 0x80);
+constexpr COLORREF kSelectionText = RGB(0xFF, 0xFF, 0xFF);
+
+// The font a control draws with: its own (WM_SETFONT), else its parent's,
+// else the platform's default interface font.
+HFONT ControlFont(CWnd* control);
+
+// Asks the control's parent for its colours (WM_CTLCOLORBTN, ...EDIT,
+// ...STATIC, ...LISTBOX) with dc, which the parent may change (text
+// colour, background mode). The brush it answers, or null.
+HBRUSH AskControlColour(CWnd* control, HDC dc, UINT message);
+
+// Fills rect with the brush the parent answers to message, or with
+// fallback when it answers none.
+void FillControlBackground(CWnd* control, HDC dc, const RECT& rect, UINT message,
+                           COLORREF fallback);
+
+// Width and line height of a text in a font.
+int TextWidth(HFONT font, std::wstring_view text);
+int FontLineHeight(HFONT font);
+
+// A one-pixel frame just inside rect.
+void DrawFrame(HDC dc, const RECT& rect, COLORREF colour);
+void FillColour(HDC dc, const RECT& rect, COLORREF colour);
+
+}  // namespace plat

@@ -1,0 +1,60 @@
+#include "platform/controls/static_ctrl.h"
+
+#include "platform/controls/control_paint.h"
+
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
+
+CStatic::~CStatic() = default;
+
+BOOL CStatic::Create(LPCWSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                     UINT nID) {
+    return CWnd::Create(L"STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
+}
+
+BOOL CStatic::Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create("STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
+}
+
+LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETTEXT: {
+            const LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
+            Invalidate(TRUE);
+            return result;
+        }
+        case WM_PAINT:
+            Paint();
+            return 0;
+        default:
+            return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+void CStatic::Paint() {
+    PAINTSTRUCT ps{};
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    if (dc == nullptr) {
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    ::SetTextColor(dc, plat::kFieldText);
+    ::SetBkMode(dc, TRANSPARENT);
+    HBRUSH brush = plat::AskControlColour(this, dc, WM_CTLCOLORSTATIC);
+    if (brush != nullptr) {
+        ::FillRect(dc, &client, brush);
+    } else {
+        plat::FillColour(dc, client, plat::kControlFace);
+    }
+    CStringW text;
+    GetWindowText(text);
+    if (!text.IsEmpty()) {
+        HGDIOBJ previous = ::SelectObject(dc, plat::ControlFont(this));
+        const UINT align = static_cast<UINT>(GetStyle() & (SS_CENTER | SS_RIGHT));
+        const UINT prefix = (GetStyle() & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0;
+        RECT textRect = client;
+        ::DrawTextW(dc, text, text.GetLength(), &textRect, align | DT_WORDBREAK | prefix);
+        ::SelectObject(dc, previous);
+    }
+    ::EndPaint(m_hWnd, &ps);
+}

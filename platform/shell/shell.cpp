@@ -1,0 +1,322 @@
+#include "platform/shell/shell.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/base/settings.h"
+#include "platform/shell/connection_manager.h"
+#include "platform/window/detail/window_system.h"
+#include "platform/window/timer_queue.h"
+#include "platform/window/wnd.h"
+
+namespace plat {
+
+namespace {
+
+constexpr COLORREF kBarColour = RGB(0, 32, 96);
+constexpr COLORREF kMenuColour = RGB(96, 96, 96);
+
+HWND g_taskBar = nullptr;
+HWND g_menuBar = nullptr;
+HWND g_sipButton = nullptr;
+bool g_startIconShown = true;
+
+IntRect ScreenIntRect() {
+    Screen& s = Ws().screen;
+    return IntRect{0, 0, s.width, s.height};
+}
+
+// The OK button's place in the task bar (task bar client coordinates).
+RECT OkRectLocal() {
+    const int h = ShellBarHeight();
+    const int w = Ws().screen.width;
+    return RECT{w - 2 * h, 0, w, h};
+}
+
+bool ActiveWantsOk() {
+    HWND a = GetActiveWindow();
+    return a != nullptr && (GetWindowLongW(a, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) != 0;
+}
+
+class TaskBarWnd : public CWnd {
+protected:
+    void OnPaint() {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hWnd, &ps);
+        RECT rc;
+        ::GetClientRect(m_hWnd, &rc);
+        HBRUSH bar = CreateSolidBrush(kBarColour);
+        FillRect(dc, &rc, bar);
+        DeleteObject(bar);
+        const int h = ShellBarHeight();
+        int textLeft = h / 4;
+        if (g_startIconShown) {
+            // The start icon: a white square with a coloured flag.
+            RECT icon{h / 5, h / 5, h - h / 5, h - h / 5};
+            HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+            FillRect(dc, &icon, white);
+            DeleteObject(white);
+            RECT flag{icon.left + 2, icon.top + 2, icon.right - 2, icon.bottom - 2};
+            HBRUSH red = CreateSolidBrush(RGB(208, 32, 32));
+            FillRect(dc, &flag, red);
+            DeleteObject(red);
+            textLeft = h + h / 4;
+        }
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 255, 255));
+        wchar_t caption[256] = {0};
+        if (HWND a = GetActiveWindow())
+            GetWindowTextW(a, caption, 256);
+        RECT text{textLeft, 0, rc.right - 2 * h, rc.bottom};
+        DrawTextW(dc, caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (ActiveWantsOk()) {
+            RECT ok = OkRectLocal();
+            RECT face{ok.left + 2, ok.top + 2, ok.right - 2, ok.bottom - 2};
+            HBRUSH b = CreateSolidBrush(RGB(32, 96, 192));
+            FillRect(dc, &face, b);
+            DeleteObject(b);
+            DrawTextW(dc, L"ok", 2, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+        EndPaint(m_hWnd, &ps);
+    }
+    void OnLButtonUp(UINT, CPoint point) {
+        const RECT ok = OkRectLocal();
+        if (ActiveWantsOk() && CRect(ok).PtInRect(point)) {
+            HWND a = GetActiveWindow();
+            if (::IsWindowEnabled(a))
+                ::SendMessage(a, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TaskBarWnd, CWnd)
+ON_WM_PAINT()
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+class SolidBarWnd : public CWnd {
+public:
+    explicit SolidBarWnd(COLORREF colour) : m_colour(colour) {}
+
+protected:
+    void OnPaint() {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hWnd, &ps);
+        RECT rc;
+        ::GetClientRect(m_hWnd, &rc);
+        HBRUSH b = CreateSolidBrush(m_colour);
+        FillRect(dc, &rc, b);
+        DeleteObject(b);
+        EndPaint(m_hWnd, &ps);
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    COLORREF m_colour;
+};
+
+BEGIN_MESSAGE_MAP(SolidBarWnd, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+int ShellBarHeight() {
+    return 26 * ScreenDpi() / 96;
+}
+
+void CreateShellWindows() {
+    WindowSystem& ws = Ws();
+    if (ws.desktop || g_taskBar != nullptr)
+        return;
+    const IntRect s = ScreenIntRect();
+    const int h = ShellBarHeight();
+    // The shell's windows live as long as the process.
+    auto* task = new TaskBarWnd();
+    g_taskBar = CreateWindowFor(task, WS_EX_TOPMOST, L"HHTaskBar", L"", WS_POPUP | WS_VISIBLE,
+                                RECT{0, 0, s.right, h}, nullptr, 0);
+    auto* menu = new SolidBarWnd(kMenuColour);
+    g_menuBar = CreateWindowFor(menu, WS_EX_TOPMOST, L"menu_worker", L"", WS_POPUP | WS_VISIBLE,
+                                RECT{0, s.bottom - h, s.right, s.bottom}, nullptr, 0);
+    auto* sip = new SolidBarWnd(RGB(224, 224, 224));
+    g_sipButton = CreateWindowFor(
+        sip, WS_EX_TOPMOST, L"MS_SIPBUTTON", L"", WS_POPUP | WS_VISIBLE,
+        RECT{(s.right - 2 * h) / 2, s.bottom - h + 2, (s.right + 2 * h) / 2, s.bottom - 2}, nullptr,
+        0);
+    // The bars are not program windows: none of them is ever active.
+    ws.active = nullptr;
+}
+
+void ShellActiveChanged() {
+    WindowSystem& ws = Ws();
+    if (ws.desktop) {
+        if (ws.presenterOpen) {
+            wchar_t caption[256] = {0};
+            if (HWND a = GetActiveWindow())
+                GetWindowTextW(a, caption, 256);
+            ws.presenter->SetTitle(caption);
+        }
+        return;
+    }
+    if (g_taskBar != nullptr)
+        InvalidateRect(g_taskBar, nullptr, TRUE);
+}
+
+HWND TaskBarWindow() {
+    return g_taskBar;
+}
+HWND MenuBarWindow() {
+    return g_menuBar;
+}
+
+RECT CaptionOkButtonRect() {
+    if (g_taskBar == nullptr || !IsWindowVisible(g_taskBar) || !ActiveWantsOk())
+        return RECT{0, 0, 0, 0};
+    RECT r = OkRectLocal();
+    POINT p{0, 0};
+    ClientToScreen(g_taskBar, &p);
+    return RECT{r.left + p.x, r.top + p.y, r.right + p.x, r.bottom + p.y};
+}
+
+int DisplayOrientation() {
+    return Ws().orientation;
+}
+
+namespace {
+void BroadcastSettingChange() {
+    std::vector<HWND> tops;
+    for (WindowRecord* t : Ws().topLevels)
+        if (t->alive)
+            tops.push_back(t->handle);
+    for (HWND h : tops)
+        SendMessage(h, WM_SETTINGCHANGE, 0, 0);
+}
+}  // namespace
+
+void RotateDisplay() {
+    WindowSystem& ws = Ws();
+    switch (ws.orientation) {
+        case DMDO_0:
+            ws.orientation = DMDO_90;
+            break;
+        case DMDO_90:
+            ws.orientation = DMDO_180;
+            break;
+        case DMDO_180:
+            ws.orientation = DMDO_270;
+            break;
+        default:
+            ws.orientation = DMDO_0;
+            break;
+    }
+    BroadcastSettingChange();
+}
+
+}  // namespace plat
+
+int GetSystemMetrics(int nIndex) {
+    plat::EnsureScreen();
+    plat::WindowSystem& ws = plat::Ws();
+    switch (nIndex) {
+        case SM_CXSCREEN:
+            return ws.screen.width;
+        case SM_CYSCREEN:
+            return ws.screen.height;
+        case SM_CXICON:
+        case SM_CYICON:
+            return 32 * plat::ScreenDpi() / 96;
+        case SM_CXSMICON:
+        case SM_CYSMICON:
+            return 16 * plat::ScreenDpi() / 96;
+        default:
+            return 0;
+    }
+}
+
+BOOL SHFullScreen(HWND, DWORD dwState) {
+    if (!plat::EnsureStarted())
+        return FALSE;
+    if (plat::Ws().desktop)
+        return FALSE;
+    if ((dwState & SHFS_HIDETASKBAR) != 0)
+        ShowWindow(plat::g_taskBar, SW_HIDE);
+    if ((dwState & SHFS_SHOWTASKBAR) != 0)
+        ShowWindow(plat::g_taskBar, SW_SHOWNA);
+    if ((dwState & SHFS_HIDESIPBUTTON) != 0)
+        ShowWindow(plat::g_sipButton, SW_HIDE);
+    if ((dwState & SHFS_SHOWSIPBUTTON) != 0)
+        ShowWindow(plat::g_sipButton, SW_SHOWNA);
+    if ((dwState & (SHFS_HIDESTARTICON | SHFS_SHOWSTARTICON)) != 0) {
+        plat::g_startIconShown = (dwState & SHFS_SHOWSTARTICON) != 0;
+        InvalidateRect(plat::g_taskBar, nullptr, TRUE);
+    }
+    return TRUE;
+}
+
+HWND SHFindMenuBar(HWND hwnd) {
+    if (!plat::EnsureStarted())
+        return nullptr;
+    if (!IsWindow(hwnd) || !IsWindow(plat::g_menuBar))
+        return nullptr;
+    return plat::g_menuBar;
+}
+
+BOOL SHInitExtraControls() {
+    return TRUE;
+}
+
+LONG ChangeDisplaySettingsEx(LPCWSTR, LPDEVMODE lpDevMode, HWND, DWORD dwflags, LPVOID) {
+    if (!plat::EnsureStarted())
+        return DISP_CHANGE_BADMODE;
+    if (lpDevMode == nullptr || (lpDevMode->dmFields & DM_DISPLAYORIENTATION) == 0)
+        return DISP_CHANGE_BADMODE;
+    if ((dwflags & CDS_TEST) != 0) {
+        lpDevMode->dmDisplayOrientation = static_cast<DWORD>(plat::Ws().orientation);
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    const DWORD o = lpDevMode->dmDisplayOrientation;
+    if (o != DMDO_0 && o != DMDO_90 && o != DMDO_180 && o != DMDO_270)
+        return DISP_CHANGE_BADMODE;
+    if (static_cast<int>(o) != plat::Ws().orientation) {
+        plat::Ws().orientation = static_cast<int>(o);
+        plat::BroadcastSettingChange();
+    }
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+// The connection manager -----------------------------------------------
+
+const GUID IID_DestNetInternet = {
+    0x436ef144, 0xb4fb, 0x4863, {0xa0, 0x41, 0x8f, 0x90, 0x5a, 0x62, 0xc5, 0x72}};
+
+HRESULT ConnMgrEstablishConnectionSync(CONNMGR_CONNECTIONINFO* pConnInfo, HANDLE* phConnection,
+                                       DWORD dwTimeout, DWORD* pdwStatus) {
+    if (pConnInfo == nullptr || phConnection == nullptr ||
+        pConnInfo->cbSize != sizeof(CONNMGR_CONNECTIONINFO))
+        return E_FAIL;
+    const std::string mode = plat::Setting("PLAT_CONNMGR").value_or("");
+    if (mode == "fail") {
+        if (pdwStatus != nullptr)
+            *pdwStatus = CONNMGR_STATUS_CONNECTIONFAILED;
+        return E_FAIL;
+    }
+    if (mode == "timeout") {
+        if (plat::VirtualClockInUse())
+            plat::AdvanceVirtualClock(dwTimeout);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(dwTimeout));
+        if (pdwStatus != nullptr)
+            *pdwStatus = CONNMGR_STATUS_WAITINGCONNECTION;
+        return static_cast<HRESULT>(0x80070102u);  // the wait's time-out
+    }
+    static plat::KernelObject connection;
+    *phConnection = &connection;
+    if (pdwStatus != nullptr)
+        *pdwStatus = CONNMGR_STATUS_CONNECTED;
+    return S_OK;
+}
+
+HRESULT ConnMgrReleaseConnection(HANDLE, LONG) {
+    return S_OK;
+}
