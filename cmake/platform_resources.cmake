@@ -3,6 +3,28 @@
 find_program(RSVG_CONVERT_EXECUTABLE rsvg-convert REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(PLATFORM_RESOURCE_COMPILER ${PROJECT_SOURCE_DIR}/platform/resources/resource_compiler.py)
+include(${CMAKE_CURRENT_LIST_DIR}/read_resource_list.cmake)
+
+# add_resource_list(TARGET <target> LIST <file.def>)
+#
+# A program's bitmaps and icons from its resource list (the form is in
+# read_resource_list.cmake), compiled into <target> as add_bitmap_resources
+# does. The program's code reads the same list for the names:
+#
+#   #define RESOURCE_LIST "viewer/resources.def"
+#   #include "platform/resources/resource_names.h"
+#
+# A change of the list configures the build again.
+function(add_resource_list)
+  cmake_parse_arguments(R "" "TARGET;LIST" "" ${ARGN})
+  if(NOT R_TARGET OR NOT R_LIST)
+    message(FATAL_ERROR "add_resource_list: TARGET and LIST are required")
+  endif()
+  get_filename_component(list ${R_LIST} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  platform_read_resource_list(LIST ${list} BITMAPS bitmaps ICONS icons)
+  add_bitmap_resources(TARGET ${R_TARGET} BITMAPS ${bitmaps} ICONS ${icons})
+endfunction()
 
 # add_bitmap_resources(TARGET <target>
 #                      [BITMAPS <id> <file.svg> <W>x<H> ...]

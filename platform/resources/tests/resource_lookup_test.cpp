@@ -1,8 +1,10 @@
-// The resources of this test program are rasterised from the SVG files in
-// tests/images at build time (see the folder's CMakeLists.txt): 9001 and
-// 9002 are the four-quarter picture at 40 x 30 and 7 x 5, 9003 a
-// half-transparent one at 8 x 8, icon 9100 the four-quarter picture.
+// The resources of this test program come from its resource list,
+// tests/test_resources.def, rasterised from the SVG files in tests/images
+// at build time; the names below are read from the same list.
 #include "platform/resources/resources.h"
+
+#define RESOURCE_LIST "platform/resources/tests/test_resources.def"
+#include "platform/resources/resource_names.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,8 @@ TEST(ResourceLookupTest, RasterisedBitmapsHaveTheirExactSizes) {
     struct Case {
         int id, width, height, stride;
     };
-    for (const Case& c : {Case{9001, 40, 30, 120}, Case{9002, 7, 5, 24}, Case{9003, 8, 8, 24}}) {
+    for (const Case& c : {Case{IDB_QUADRANTS, 40, 30, 120}, Case{IDB_QUADRANTS_SMALL, 7, 5, 24},
+                          Case{IDB_HALF_CLEAR, 8, 8, 24}}) {
         const plat::BitmapResource* bitmap = plat::FindBitmapResource(c.id);
         ASSERT_NE(bitmap, nullptr) << c.id;
         EXPECT_EQ(bitmap->width, c.width) << c.id;
@@ -57,6 +60,14 @@ TEST(ResourceLookupTest, MissingNumbersFindNothing) {
     }
     EXPECT_EQ(plat::FindIconResource(9001), nullptr);
     EXPECT_EQ(plat::FindDialogTemplate(9001), nullptr);
+}
+
+TEST(ResourceLookupTest, BitmapsAndIconsAreNumberedApart) {
+    static_assert(IDI_SHARED_NUMBER == IDB_HALF_CLEAR);
+    const plat::IconResource* icon = plat::FindIconResource(IDI_SHARED_NUMBER);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->ImageFor(32)->width, 32);
+    EXPECT_EQ(plat::FindBitmapResource(IDB_HALF_CLEAR)->width, 8);
 }
 
 TEST(ResourceLookupTest, ToRgb565KeepsTheHighBitsTopDown) {
@@ -132,7 +143,7 @@ TEST(ResourceLookupTest, TopDownBitmapsAndTakenNumbers) {
 }
 
 TEST(ResourceLookupTest, IconHoldsBothSizesAndPicksTheNearest) {
-    const plat::IconResource* icon = plat::FindIconResource(9100);
+    const plat::IconResource* icon = plat::FindIconResource(IDI_QUADRANTS);
     ASSERT_NE(icon, nullptr);
     ASSERT_EQ(icon->images.size(), 2u);
     struct Case {
