@@ -8,6 +8,7 @@
 #include "platform/app/win_app.h"
 #include "platform/resources/resources.h"
 #include "platform/shell/shell.h"
+#include "platform/testing/modal_script.h"
 #include "platform/testing/test_interface.h"
 
 namespace {
@@ -44,35 +45,34 @@ TEST(DesktopProgram, ScreenTitleAndCloseFollowTheApplicationWindow) {
 
     MainDlg dlg;
     theApp.m_pMainWnd = &dlg;
-    int step = 0;
-    plat::SetIdleHook([&] {
-        ++step;
-        if (step == 1) {
-            CRect r;
-            dlg.GetWindowRect(&r);
-            EXPECT_EQ(r.left, 0);
-            EXPECT_EQ(r.top, 0);
-            EXPECT_GT(r.Width(), 476);  // dialog units of an 8-point font at 96 dots per inch
-            EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), r.Width());
-            EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), r.Height());
-            EXPECT_EQ(plat::Headless()->Title(), L"Brantel (Depended on JavaLoader)");
-            dlg.SetWindowText("Brantel");
-            CString text;
-            dlg.GetWindowText(text);
-            EXPECT_STREQ(text, "Brantel");
-            EXPECT_EQ(plat::Headless()->Title(), L"Brantel");
+    plat::ModalScript script;
+    script
+        .Then("the dialog is the screen, its caption the desktop window's title",
+              [&] {
+                  CRect r;
+                  dlg.GetWindowRect(&r);
+                  EXPECT_EQ(r.left, 0);
+                  EXPECT_EQ(r.top, 0);
+                  EXPECT_GT(r.Width(), 476);  // dialog units of an 8-point font at 96 dots per inch
+                  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), r.Width());
+                  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), r.Height());
+                  EXPECT_EQ(plat::Headless()->Title(), L"Brantel (Depended on JavaLoader)");
+              })
+        .Then("a new caption is the new title",
+              [&] {
+                  dlg.SetWindowText("Brantel");
+                  CString text;
+                  dlg.GetWindowText(text);
+                  EXPECT_STREQ(text, "Brantel");
+                  EXPECT_EQ(plat::Headless()->Title(), L"Brantel");
+              })
+        .Then("the close box", [&] {
             plat::InputEvent quit;
             quit.kind = plat::InputEvent::Kind::Quit;
-            plat::Headless()->Queue(quit);  // the close box
-            return true;
-        }
-        ADD_FAILURE() << "the close box did not end the dialog";
-        dlg.EndDialog(-5);
-        return false;
-    });
+            plat::Headless()->Queue(quit);
+        });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.cancels, 1);
-    plat::SetIdleHook(nullptr);
 }
 
 }  // namespace

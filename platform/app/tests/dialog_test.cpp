@@ -9,6 +9,7 @@
 #include "platform/resources/resources.h"
 #include "platform/shell/connection_manager.h"
 #include "platform/testing/headless_screen.h"
+#include "platform/testing/modal_script.h"
 #include "platform/window/detail/window_system.h"
 #include "platform/window/timer_queue.h"
 
@@ -157,89 +158,74 @@ protected:
 TEST_F(Dialogs, TheNestedLoopGoesOnServingTheOwnersTimersAndPosts) {
     OwnerDlg dlg;
     m_app.m_pMainWnd = &dlg;
-    int step = 0;
     int timersBefore = 0, postsBefore = 0;
     HWND owner = nullptr;
-    plat::SetIdleHook([&] {
-        ++step;
-        switch (step) {
-            case 1:
-                owner = dlg.m_hWnd;
-                EXPECT_TRUE(dlg.sawInitBeforeShown);
-                EXPECT_TRUE(IsWindowVisible(owner));
-                dlg.PostMessage(WM_APP + 2);  // the handler runs the inner dialog
-                return true;
-            case 2: {
-                // Inside the inner loop now.
-                EXPECT_EQ(dlg.log, std::vector<std::string>{"inner starts"});
-                EXPECT_FALSE(IsWindowEnabled(owner));
-                timersBefore = dlg.timers;
-                postsBefore = dlg.posts;
-                std::thread t([owner] { PostMessage(owner, WM_APP + 1, 0, 0); });
-                t.join();
-                plat::AdvanceClock(350);
-                // A tap on the owner, outside the inner dialog, is held back.
-                plat::Tap(150, 120);
-                return true;
-            }
-            case 3:
-                EXPECT_EQ(dlg.posts, postsBefore + 1);
-                EXPECT_GE(dlg.timers, timersBefore + 1);
-                EXPECT_EQ(dlg.taps, 0);
-                plat::PressKey(VK_ESCAPE);  // the inner dialog has the focus
-                return true;
-            case 4:
-                EXPECT_EQ(dlg.innerResult, IDCANCEL);
-                EXPECT_TRUE(IsWindowEnabled(owner));
-                EXPECT_EQ(GetActiveWindow(), owner);
-                plat::Tap(150, 120);
-                return true;
-            case 5:
-                EXPECT_EQ(dlg.taps, 1);
-                plat::PressKey(VK_RETURN);
-                return true;
-            default:
-                ADD_FAILURE() << "the dialog should have ended";
-                dlg.EndDialog(-5);
-                return false;
-        }
-    });
+    plat::ModalScript script;
+    script
+        .Then("the dialog shows, initialised first; its handler opens an inner dialog",
+              [&] {
+                  owner = dlg.m_hWnd;
+                  EXPECT_TRUE(dlg.sawInitBeforeShown);
+                  EXPECT_TRUE(IsWindowVisible(owner));
+                  dlg.PostMessage(WM_APP + 2);
+              })
+        .Then("inside the inner loop: a post from another thread, a timer, a tap on the owner",
+              [&] {
+                  EXPECT_EQ(dlg.log, std::vector<std::string>{"inner starts"});
+                  EXPECT_FALSE(IsWindowEnabled(owner));
+                  timersBefore = dlg.timers;
+                  postsBefore = dlg.posts;
+                  std::thread t([owner] { PostMessage(owner, WM_APP + 1, 0, 0); });
+                  t.join();
+                  plat::AdvanceClock(350);
+                  plat::Tap(150, 120);  // outside the inner dialog
+              })
+        .Then("the owner got the post and the timer, not the tap",
+              [&] {
+                  EXPECT_EQ(dlg.posts, postsBefore + 1);
+                  EXPECT_GE(dlg.timers, timersBefore + 1);
+                  EXPECT_EQ(dlg.taps, 0);
+              })
+        .Press(VK_ESCAPE)  // the inner dialog has the focus
+        .Then("the inner dialog ended and the owner is active again",
+              [&] {
+                  EXPECT_EQ(dlg.innerResult, IDCANCEL);
+                  EXPECT_TRUE(IsWindowEnabled(owner));
+                  EXPECT_EQ(GetActiveWindow(), owner);
+              })
+        .Tap(150, 120)
+        .Then("the owner takes taps again", [&] { EXPECT_EQ(dlg.taps, 1); })
+        .Press(VK_RETURN);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"inner starts", "inner ended", "ok"}));
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     EXPECT_FALSE(IsWindow(owner));
     EXPECT_EQ(m_app.m_pMainWnd, nullptr);  // cleared with its window
-    plat::SetIdleHook(nullptr);
 }
 
 TEST_F(Dialogs, TheCaptionOkButtonLivesInTheTaskBarAndSendsIdok) {
     SHFullScreen(nullptr, SHFS_SHOWTASKBAR);
     OwnerDlg dlg(kOkCaptionTemplate);
-    int step = 0;
-    plat::SetIdleHook([&] {
-        ++step;
-        if (step == 1) {
-            // The caption is outside the window: the client area starts at
-            // the window's own corner.
-            CRect client, window;
-            dlg.GetClientRect(&client);
-            dlg.GetWindowRect(&window);
-            EXPECT_EQ(client.Width(), window.Width());
-            EXPECT_EQ(client.Height(), window.Height());
-            dlg.SetWindowPos(CWnd::FromHandle(nullptr), 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                             GetSystemMetrics(SM_CYSCREEN), SWP_SHOWWINDOW);
-            dlg.GetClientRect(&client);
-            EXPECT_EQ(client, CRect(0, 0, 480, 640));
+    plat::ModalScript script;
+    script
+        .Then("the caption is outside the window: the client area starts at its corner",
+              [&] {
+                  CRect client, window;
+                  dlg.GetClientRect(&client);
+                  dlg.GetWindowRect(&window);
+                  EXPECT_EQ(client.Width(), window.Width());
+                  EXPECT_EQ(client.Height(), window.Height());
+                  dlg.SetWindowPos(CWnd::FromHandle(nullptr), 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                   GetSystemMetrics(SM_CYSCREEN), SWP_SHOWWINDOW);
+                  dlg.GetClientRect(&client);
+                  EXPECT_EQ(client, CRect(0, 0, 480, 640));
+              })
+        .Then("tap the OK button in the task bar", [&] {
             const CRect ok = plat::CaptionOkButtonRect();
             EXPECT_FALSE(ok.IsRectEmpty());
             EXPECT_LE(ok.bottom, plat::ShellBarHeight());
             plat::Tap(ok.CenterPoint().x, ok.CenterPoint().y);
-            return true;
-        }
-        ADD_FAILURE() << "the OK button did nothing";
-        dlg.EndDialog(-5);
-        return false;
-    });
+        });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.log, std::vector<std::string>{"ok"});
     SHFullScreen(nullptr, SHFS_HIDETASKBAR);
@@ -249,7 +235,8 @@ TEST_F(Dialogs, TemplateItemsGetTheirObjectsAndDataExchangeBindsMembers) {
     g_probesMade = g_probesDeleted = 0;
     BoundDlg dlg;
     const int madeByMember = g_probesMade;
-    plat::SetIdleHook([&] {
+    plat::ModalScript script;
+    script.Then("the items have their objects, the member bound to the first", [&] {
         // Both items were made by the factory; the member took over the
         // first, whose factory object is gone.
         EXPECT_EQ(g_probesMade, madeByMember + 2);
@@ -266,9 +253,8 @@ TEST_F(Dialogs, TemplateItemsGetTheirObjectsAndDataExchangeBindsMembers) {
         CRect r;
         dlg.GetDlgItem(1001)->GetWindowRect(&r);
         EXPECT_GT(r.top, 30);
-        dlg.EndDialog(IDCANCEL);
-        return false;
     });
+    script.Then("end the dialog", [&] { dlg.EndDialog(IDCANCEL); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     // The window system deleted the object it made; the member outlives
     // its window.
@@ -310,50 +296,42 @@ TEST_F(Dialogs, EnterAndEscapeEndTheDialogUnlessTheFocusKeepsThem) {
         OwnerDlg dlg;
         KeyCtl ctl;
         ctl.wantsAll = c.controlWantsAll;
-        int step = 0;
-        plat::SetIdleHook([&] {
-            ++step;
-            if (step == 1) {
-                EXPECT_TRUE(ctl.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20),
-                                       &dlg, 300));
-                ctl.SetFocus();
-                plat::PressKey(c.key);
-                return true;
-            }
-            EXPECT_EQ(ctl.keys, std::vector<UINT>{static_cast<UINT>(c.key)});
-            dlg.EndDialog(-5);
-            return false;
-        });
+        plat::ModalScript script;
+        script
+            .Then("a control that may keep the keys has the focus",
+                  [&] {
+                      EXPECT_TRUE(ctl.Create(nullptr, L"", WS_CHILD | WS_VISIBLE,
+                                             CRect(0, 0, 20, 20), &dlg, 300));
+                      ctl.SetFocus();
+                  })
+            .Press(c.key);
+        // A key the dialog takes ends it; one the control keeps leaves it open.
+        if (c.controlWantsAll)
+            script.Then("the control got the key; the test ends the dialog", [&] {
+                EXPECT_EQ(ctl.keys, std::vector<UINT>{static_cast<UINT>(c.key)});
+                dlg.EndDialog(-5);
+            });
         EXPECT_EQ(dlg.DoModal(), c.result) << c.key << " " << c.controlWantsAll;
     }
-    plat::SetIdleHook(nullptr);
 }
 
 TEST_F(Dialogs, TabMovesTheFocusAlongTheTabStops) {
     OwnerDlg dlg;
     KeyCtl a, b, skipped, c;
     std::vector<CWnd*> focus;
-    int step = 0;
-    plat::SetIdleHook([&] {
-        ++step;
-        if (step == 1) {
-            const DWORD tab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-            EXPECT_TRUE(a.Create(nullptr, L"", tab, CRect(0, 0, 9, 9), &dlg, 301));
-            EXPECT_TRUE(b.Create(nullptr, L"", tab, CRect(0, 10, 9, 19), &dlg, 302));
-            EXPECT_TRUE(skipped.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 20, 9, 29),
-                                       &dlg, 303));
-            EXPECT_TRUE(c.Create(nullptr, L"", tab, CRect(0, 30, 9, 39), &dlg, 304));
-            a.SetFocus();
-        }
-        if (step >= 2)
-            focus.push_back(CWnd::GetFocus());
-        if (step <= 3) {
-            plat::PressKey(VK_TAB);
-            return true;
-        }
-        dlg.EndDialog(IDOK);
-        return false;
+    plat::ModalScript script;
+    script.Then("four controls, three of them tab stops; the first has the focus", [&] {
+        const DWORD tab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        EXPECT_TRUE(a.Create(nullptr, L"", tab, CRect(0, 0, 9, 9), &dlg, 301));
+        EXPECT_TRUE(b.Create(nullptr, L"", tab, CRect(0, 10, 9, 19), &dlg, 302));
+        EXPECT_TRUE(
+            skipped.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 20, 9, 29), &dlg, 303));
+        EXPECT_TRUE(c.Create(nullptr, L"", tab, CRect(0, 30, 9, 39), &dlg, 304));
+        a.SetFocus();
     });
+    for (int i = 0; i < 3; ++i)
+        script.Press(VK_TAB).Then("note the focus", [&] { focus.push_back(CWnd::GetFocus()); });
+    script.Then("end the dialog", [&] { dlg.EndDialog(IDOK); });
     dlg.DoModal();
     EXPECT_EQ(focus, (std::vector<CWnd*>{&b, &c, &a}));
     EXPECT_TRUE(a.keys.empty());  // the dialog took the key

@@ -8,6 +8,7 @@
 #include "platform/controls/static_ctrl.h"
 #include "platform/controls/tests/control_test_parent.h"
 #include "platform/resources/resources.h"
+#include "platform/testing/modal_script.h"
 
 namespace {
 
@@ -49,43 +50,29 @@ BEGIN_MESSAGE_MAP(TemplateDialog, CDialog)
 ON_BN_CLICKED(1010, OnInstall)
 END_MESSAGE_MAP()
 
-CPoint Centre(HWND dialog, int id) {
-    CRect r;
-    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
-    return r.CenterPoint();
-}
-
 TEST_F(ControlTest, TemplateItemsBecomeWorkingControls) {
     TemplateDialog dialog;
     std::string kinds;
     CStringW typed;
-    int step = 0;
-    plat::SetIdleHook([&] {
-        const HWND self = dialog.GetSafeHwnd();
-        switch (step++) {
-            case 0: {
-                for (int id : {1010, 1015, 1012}) {
-                    CWnd* control = CWnd::FromHandle(::GetDlgItem(self, id));
-                    kinds += control != nullptr ? control->GetRuntimeClass()->m_lpszClassName : "?";
-                    kinds += " ";
-                }
-                const CPoint button = Centre(self, 1010);
-                plat::Tap(button.x, button.y);
-                plat::Tap(button.x, button.y);
-                const CPoint field = Centre(self, 1015);
-                plat::Tap(field.x, field.y);
-                plat::TypeText(L"pw\"1");
-                return true;
-            }
-            case 1:
-                dialog.m_password.GetWindowText(typed);
-                dialog.EndDialog(IDOK);
-                ::PostMessage(self, WM_NULL, 0, 0);
-                return true;
-            default:
-                return false;
-        }
-    });
+    plat::ModalScript script;
+    script
+        .Then("each item is a control of its class",
+              [&] {
+                  for (int id : {1010, 1015, 1012}) {
+                      CWnd* control = CWnd::FromHandle(::GetDlgItem(dialog.GetSafeHwnd(), id));
+                      kinds +=
+                          control != nullptr ? control->GetRuntimeClass()->m_lpszClassName : "?";
+                      kinds += " ";
+                  }
+              })
+        .TapItem(1010)
+        .TapItem(1010)
+        .TapItem(1015)
+        .Type(L"pw\"1")
+        .Then("read the field and end the dialog", [&] {
+            dialog.m_password.GetWindowText(typed);
+            dialog.EndDialog(IDOK);
+        });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(kinds, "CButton CEdit CStatic ");
     EXPECT_EQ(dialog.installs, 2);

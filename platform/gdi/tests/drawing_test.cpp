@@ -9,6 +9,7 @@
 #include "platform/app/dialog.h"
 #include "platform/resources/resources.h"
 #include "platform/testing/headless_screen.h"
+#include "platform/testing/modal_script.h"
 #include "platform/window/detail/window_system.h"
 
 namespace {
@@ -303,23 +304,20 @@ TEST_F(Drawing, AFullScreenModalDialogOverTheDrawingWindowKeepsEveryPixel) {
 
     GreenDialog dlg;
     int checks = 0, wrongTotal = 0, target = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    plat::SetIdleHook([&] {
-        if (target == 0)
-            target = painter.Draws() + 25;
-        if (painter.Draws() < target && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        }
-        int w = 0, h = 0;
-        const std::vector<std::uint16_t> screen = plat::ReadScreen(&w, &h);
-        for (std::uint16_t p : screen)
-            wrongTotal += p != green;
-        target = 0;
-        if (++checks == 8)
-            dlg.EndDialog(IDOK);
-        return checks < 8;
-    });
+    plat::ModalScript script;
+    for (int i = 0; i < 8; ++i) {
+        script.Then("note the pictures drawn so far", [&] { target = painter.Draws() + 25; })
+            .Until("25 more pictures drawn under the dialog",
+                   [&] { return painter.Draws() >= target; })
+            .Then("every pixel is the dialog's", [&] {
+                int w = 0, h = 0;
+                const std::vector<std::uint16_t> screen = plat::ReadScreen(&w, &h);
+                for (std::uint16_t p : screen)
+                    wrongTotal += p != green;
+                ++checks;
+            });
+    }
+    script.Then("end the dialog", [&] { dlg.EndDialog(IDOK); });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(checks, 8);
     EXPECT_EQ(wrongTotal, 0);
