@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/base/code_page.h"
-#include "platform/registry/data_protection.h"
 #include "platform/base/device_locale.h"
 #include "platform/base/system_info.h"
+#include "platform/registry/data_protection.h"
 #include "viewer/ini_file.h"
+#include "viewer/skin_dialog.h"
 
 namespace {
 
@@ -75,23 +76,23 @@ int LanguageForLocale(LCID lcid) {
     }
 }
 
-void CSkinConfig::DetectLanguage() {
+void CSkinDialog::DetectLanguage() {
     m_nLanguage = LanguageForLocale(GetSystemDefaultLCID());
 }
 
-CString CSkinConfig::GetLangString(const CString& key) const {
+CString CSkinDialog::GetLangString(const CString& key) const {
     CString section;
     section.Format(L"%s%d", L"lan", m_nLanguage);
     return ReadConfigString(section, key);
 }
 
-CString CSkinConfig::ReadConfigString(const CString& section, const CString& key) {
+CString CSkinDialog::ReadConfigString(const CString& section, const CString& key) {
     CIniFile file(ConfigPath());
     file.Load();
     return CString(plat::AnsiToWide(file.GetValue(ToAnsi(section), ToAnsi(key))));
 }
 
-void CSkinConfig::WriteConfigString(const CString& section, const CString& key,
+void CSkinDialog::WriteConfigString(const CString& section, const CString& key,
                                     const CString& value) {
     std::string path = ConfigPath();
     CIniFile file(path);
@@ -103,8 +104,7 @@ void CSkinConfig::WriteConfigString(const CString& section, const CString& key,
 }
 
 void CSetDialogText::LoadTexts() {
-    CSkinConfig dialog;
-    dialog.DetectLanguage();
+    CSkinDialog dialog;
     m_strTitleText = dialog.GetLangString(L"set_title");
     m_strHistoryText = dialog.GetLangString(L"set_history");
     m_strServerText = dialog.GetLangString(L"set_server");

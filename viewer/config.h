@@ -1,6 +1,8 @@
 // The viewer's configuration: config.txt in the program's own folder, the
 // interface texts of the device's language, the ten texts of the settings
-// dialog and the stored form of passwords.
+// dialog and the stored form of passwords. The language number and the
+// operations on config.txt are members of the dialog base (skin_dialog.h),
+// defined here.
 //
 // config.txt is 8-bit text in the device's ANSI code page; everything here
 // speaks wide strings and converts at the file. Nothing is cached: every
@@ -12,33 +14,6 @@
 
 // The folder of the program's executable, ending in the path separator.
 CString GetModuleDirectory();
-
-// The language number and the configuration operations of a skin dialog.
-// The dialog base takes this over; until then it serves on its own (as the
-// temporary object of CSetDialogText::LoadTexts). Constructing it does not
-// detect the language: whoever needs one calls DetectLanguage first.
-class CSkinConfig {
-public:
-    // 0: "lan0" (English), 1: "lan1" (Simplified Chinese, locale 0x0804),
-    // 2: "lan2" (Traditional Chinese, locales 0x0C04 and 0x0404).
-    int m_nLanguage = 0;
-
-    // Sets m_nLanguage from the device's system default locale.
-    void DetectLanguage();
-
-    // The interface text of the key in section "lan" + m_nLanguage; empty
-    // when it is missing (there is no fallback to another language).
-    CString GetLangString(const CString& key) const;
-
-    // One value of config.txt; empty when the file, the section or the key
-    // is missing, or when the file cannot be opened for reading and update.
-    static CString ReadConfigString(const CString& section, const CString& key);
-
-    // Sets one value and rewrites config.txt. A missing file is created
-    // holding just this entry; a file that exists but cannot be opened for
-    // reading and update is left as it is. Reports nothing.
-    static void WriteConfigString(const CString& section, const CString& key, const CString& value);
-};
 
 // The language number of a locale identifier.
 int LanguageForLocale(LCID lcid);

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/base/code_page.h"
-#include "platform/registry/data_protection.h"
 #include "platform/base/device_locale.h"
+#include "platform/registry/data_protection.h"
+#include "viewer/skin_dialog.h"
 
 namespace {
 
@@ -79,8 +80,7 @@ TEST_F(ConfigTest, EachLocalePicksItsSection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lcid);
         plat::SetDeviceLocaleOverride(c.lcid);
-        CSkinConfig dialog;
-        dialog.DetectLanguage();
+        CSkinDialog dialog;
         EXPECT_EQ(dialog.m_nLanguage, c.language);
         EXPECT_EQ(dialog.GetLangString(L"set_title"), CString(c.title));
         // No fallback to the English section.
@@ -117,13 +117,12 @@ TEST_F(ConfigTest, SettingsDialogTextsComeFromTheirKeys) {
     // The dialog texts were read once; every other look-up reads the file.
     Write("[lan1]\nset_title=new\n");
     expect(texts.m_strTitleText, "set_title");
-    CSkinConfig dialog;
-    dialog.DetectLanguage();
+    CSkinDialog dialog;
     EXPECT_EQ(dialog.GetLangString(L"set_title"), CString(L"new"));
 }
 
 TEST_F(ConfigTest, WithoutConfigTxtEverythingIsEmptyAndAWriteCreatesIt) {
-    EXPECT_EQ(CSkinConfig::ReadConfigString(L"server", L"server_address"), CString());
+    EXPECT_EQ(CSkinDialog::ReadConfigString(L"server", L"server_address"), CString());
     CSetDialogText texts;
     texts.LoadTexts();
     EXPECT_TRUE(texts.m_strTitleText.IsEmpty());
@@ -133,37 +132,36 @@ TEST_F(ConfigTest, WithoutConfigTxtEverythingIsEmptyAndAWriteCreatesIt) {
                              L"server_password", L"server_channel"};
     const wchar_t* values[] = {L"cam.example", L"8000", L"admin", L"", L"2"};
     for (int i = 0; i < 5; ++i) {
-        CSkinConfig::WriteConfigString(L"server", keys[i], values[i]);
+        CSkinDialog::WriteConfigString(L"server", keys[i], values[i]);
     }
     EXPECT_EQ(Read(),
               "[server]\nserver_address=cam.example\nserver_port=8000\nserver_username=admin\n"
               "server_password=\nserver_channel=2\n");
-    EXPECT_EQ(CSkinConfig::ReadConfigString(L"server", L"server_port"), CString(L"8000"));
+    EXPECT_EQ(CSkinDialog::ReadConfigString(L"server", L"server_port"), CString(L"8000"));
 }
 
 TEST_F(ConfigTest, WritesKeepTheTextsAndConvertToTheCodePage) {
     WriteTexts();
     plat::SetDeviceLocaleOverride(0x0804);
     const std::string before = Read();
-    CSkinConfig::WriteConfigString(L"server", L"server_username", L"\u7528\u6237");
+    CSkinDialog::WriteConfigString(L"server", L"server_username", L"\u7528\u6237");
     EXPECT_EQ(Read(), before + "[server]\nserver_username=" +
                           plat::WideToCodePage(L"\u7528\u6237", 936) + "\n");
-    EXPECT_EQ(CSkinConfig::ReadConfigString(L"server", L"server_username"),
+    EXPECT_EQ(CSkinDialog::ReadConfigString(L"server", L"server_username"),
               CString(L"\u7528\u6237"));
     // A character the code page lacks becomes its default character.
-    CSkinConfig::WriteConfigString(L"server", L"server_username", L"a\u0628b");
-    EXPECT_EQ(CSkinConfig::ReadConfigString(L"server", L"server_username"), CString(L"a?b"));
+    CSkinDialog::WriteConfigString(L"server", L"server_username", L"a\u0628b");
+    EXPECT_EQ(CSkinDialog::ReadConfigString(L"server", L"server_username"), CString(L"a?b"));
 }
 
 TEST_F(ConfigTest, AWriteProtectedConfigTxtStaysUntouchedAndReadsEmpty) {
     WriteTexts();
     const std::string before = Read();
     ASSERT_EQ(::chmod(m_file.c_str(), 0444), 0);
-    CSkinConfig dialog;
-    dialog.DetectLanguage();
+    CSkinDialog dialog;
     EXPECT_EQ(dialog.GetLangString(L"set_title"), CString());
-    CSkinConfig::WriteConfigString(L"server", L"server_address", L"x");
-    CSkinConfig::WriteConfigString(L"lan0", L"set_title", L"y");
+    CSkinDialog::WriteConfigString(L"server", L"server_address", L"x");
+    CSkinDialog::WriteConfigString(L"lan0", L"set_title", L"y");
     EXPECT_EQ(Read(), before);
     struct stat st {};
     ASSERT_EQ(::stat(m_file.c_str(), &st), 0);
@@ -240,10 +238,10 @@ TEST_F(ConfigTest, TextsNotInTheStoredFormAreClearPasswords) {
 TEST_F(ConfigTest, AClearPasswordIsReadAsSuchAndWrittenBackSealed) {
     Write("[server]\nserver_password=hunter2\n");
     CString password =
-        UnprotectPassword(CSkinConfig::ReadConfigString(L"server", L"server_password"));
+        UnprotectPassword(CSkinDialog::ReadConfigString(L"server", L"server_password"));
     EXPECT_EQ(password, CString(L"hunter2"));
-    CSkinConfig::WriteConfigString(L"server", L"server_password", ProtectPassword(password));
-    CString stored = CSkinConfig::ReadConfigString(L"server", L"server_password");
+    CSkinDialog::WriteConfigString(L"server", L"server_password", ProtectPassword(password));
+    CString stored = CSkinDialog::ReadConfigString(L"server", L"server_password");
     EXPECT_NE(stored, CString(L"hunter2"));
     EXPECT_EQ(Read().find("hunter2"), std::string::npos);
     EXPECT_EQ(UnprotectPassword(stored), CString(L"hunter2"));
@@ -256,8 +254,8 @@ TEST_F(ConfigTest, StoredPasswordLinesStayWithin510Bytes) {
         CString password(std::wstring(static_cast<size_t>(n), L'p'));
         CString stored = ProtectPassword(password);
         EXPECT_LE(std::string("server_password=").size() + stored.str().size(), 510u);
-        CSkinConfig::WriteConfigString(L"server", L"server_password", stored);
-        EXPECT_EQ(UnprotectPassword(CSkinConfig::ReadConfigString(L"server", L"server_password")),
+        CSkinDialog::WriteConfigString(L"server", L"server_password", stored);
+        EXPECT_EQ(UnprotectPassword(CSkinDialog::ReadConfigString(L"server", L"server_password")),
                   password);
     }
     // Far longer than any login sends: never stored, rather than stored in a
@@ -327,8 +325,7 @@ TEST(ShippedConfigTest, HoldsEveryTextInEachLanguage) {
     SetConfigFolderOverride(CString(folder.wstring() + L"/"));
     for (LCID lcid : {0x0409u, 0x0804u, 0x0404u}) {
         plat::SetDeviceLocaleOverride(lcid);
-        CSkinConfig dialog;
-        dialog.DetectLanguage();
+        CSkinDialog dialog;
         for (const char* key : keys) {
             SCOPED_TRACE(testing::Message() << lcid << " " << key);
             CString text = dialog.GetLangString(CString(plat::Utf8ToWide(key)));
@@ -343,7 +340,7 @@ TEST(ShippedConfigTest, HoldsEveryTextInEachLanguage) {
             }
         }
     }
-    EXPECT_EQ(CSkinConfig::ReadConfigString(L"server", L"server_address"), CString());
+    EXPECT_EQ(CSkinDialog::ReadConfigString(L"server", L"server_address"), CString());
     plat::SetDeviceLocaleOverride(std::nullopt);
     SetConfigFolderOverride(CString());
     std::filesystem::remove_all(folder);

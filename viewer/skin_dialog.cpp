@@ -1,0 +1,36 @@
+#include "viewer/skin_dialog.h"
+
+#include "platform/shell/shell.h"
+#include "viewer/skin_button.h"
+#include "viewer/skin_static.h"
+
+IMPLEMENT_DYNAMIC(CSkinDialog, CDialog)
+
+// These entries stand in for the framework dialog's own handling of
+// activation and setting changes, which therefore never runs here.
+BEGIN_MESSAGE_MAP(CSkinDialog, CDialog)
+ON_WM_PAINT()
+ON_MESSAGE(WM_ACTIVATE, OnActivate)
+ON_MESSAGE(WM_SETTINGCHANGE, OnActivate)
+ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+CSkinDialog::CSkinDialog(UINT nIDTemplate, CWnd* pParentWnd) : CDialog(nIDTemplate, pParentWnd) {}
+
+CSkinDialog::CSkinDialog() {
+    DetectLanguage();
+}
+
+CSkinDialog::~CSkinDialog() {
+    delete m_pTitleButton;
+    delete m_pTitleBar;
+}
+
+LRESULT CSkinDialog::OnActivate(WPARAM, LPARAM) {
+    SHFullScreen(m_hWnd, SHFS_HIDETASKBAR);
+    return 0;
+}
+
+void CSkinDialog::OnSysCommand(UINT nID, LPARAM lParam) {
+    CDialog::OnSysCommand(nID, lParam);
+}
