@@ -117,7 +117,7 @@ void BM_DrawFrameRound(benchmark::State& state) {
 // video window only).
 void BM_PresentHeadless(benchmark::State& state) {
     TheScreen();
-    plat::WindowSystem& ws = plat::Ws();
+    plat::WindowSystem& ws = plat::TheWindowSystem();
     const plat::IntRect area{0, 0, static_cast<int>(state.range(0)),
                              static_cast<int>(state.range(1))};
     for (auto _ : state) {

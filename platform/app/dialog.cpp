@@ -146,7 +146,7 @@ INT_PTR CDialog::DoModal() {
     MSG msg;
     while (!m_bEnded && ::IsWindow(self)) {
         if (!plat::NextMessage(msg, true)) {
-            if (plat::Ws().quit)
+            if (plat::TheWindowSystem().quit)
                 break;
             continue;
         }

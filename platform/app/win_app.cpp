@@ -18,10 +18,10 @@ CWinApp* g_app = nullptr;
 }
 
 void MarkDesktopProgram() {
-    Ws().desktop = true;
+    TheWindowSystem().desktop = true;
 }
 bool DesktopProgram() {
-    return Ws().desktop;
+    return TheWindowSystem().desktop;
 }
 
 }  // namespace plat
@@ -31,7 +31,7 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCWSTR lpszAppName) {
     plat::g_app = this;
-    plat::Ws().appMainWindow = &m_pMainWnd;
+    plat::TheWindowSystem().appMainWindow = &m_pMainWnd;
     if (lpszAppName != nullptr) {
         m_strAppName = lpszAppName;
     } else {
@@ -48,7 +48,7 @@ CWinApp::CWinApp(LPCWSTR lpszAppName) {
 CWinApp::~CWinApp() {
     if (plat::g_app == this) {
         plat::g_app = nullptr;
-        plat::Ws().appMainWindow = nullptr;
+        plat::TheWindowSystem().appMainWindow = nullptr;
     }
 }
 
@@ -67,7 +67,7 @@ int CWinApp::Run() {
 }
 
 int CWinApp::ExitInstance() {
-    return plat::Ws().quit ? plat::Ws().quitCode : 0;
+    return plat::TheWindowSystem().quit ? plat::TheWindowSystem().quitCode : 0;
 }
 
 void CWinApp::SetRegistryKey(LPCWSTR key) {
@@ -138,7 +138,7 @@ void AnswerLoop(int listener) {
         if (recv(c, &request, 1, 0) == 1) {
             bool found = false;
             {
-                WindowSystem& ws = Ws();
+                WindowSystem& ws = TheWindowSystem();
                 std::lock_guard<std::mutex> hold(ws.screenLock);
                 for (WindowRecord* t : ws.topLevels) {
                     if (t->alive && (t->style & WS_VISIBLE) != 0 && !t->topmost) {

@@ -57,7 +57,7 @@ bool ComboList::Open(const RECT& screenRect, int itemHeight, int first, bool scr
 void ComboList::HoldTaps() {
     // The next tap comes here wherever it lands (see the class comment);
     // the window system drops this hold once the tap ends.
-    Ws().capture = m_hWnd;
+    TheWindowSystem().capture = m_hWnd;
 }
 
 int ComboList::Rows() const {

@@ -87,11 +87,11 @@ namespace plat {
 
 namespace {
 
-using Dc = HDC__;
+using DeviceContext = HDC__;
 
 // What one drawing call draws into: pixels, the origin of the context's
 // coordinates in them and the clip, all in pixel coordinates.
-struct Target {
+struct DrawTarget {
     std::uint16_t* px = nullptr;
     int width = 0;
     int height = 0;
@@ -102,7 +102,7 @@ struct Target {
     bool screen = false;
 };
 
-void MemoryTarget(Dc* dc, Target& t) {
+void MemoryTarget(DeviceContext* dc, DrawTarget& t) {
     GdiBitmap* b = dc->bitmap;
     t.px = b->pixels.data();
     t.width = b->width;
@@ -112,14 +112,14 @@ void MemoryTarget(Dc* dc, Target& t) {
 }
 
 // Under the screen lock.
-bool WindowTargetLocked(Dc* dc, Target& t) {
+bool WindowTargetLocked(DeviceContext* dc, DrawTarget& t) {
     WindowRecord* w = LookupLocked(dc->hwnd);
     if (w == nullptr)
         return false;
     const Region& visible = VisibleRegionLocked(w);
     if (visible.empty())
         return false;
-    Screen& s = Ws().screen;
+    Screen& s = TheWindowSystem().screen;
     IntRect c = ClientRectScreen(w);
     t.px = s.pixels.data();
     t.width = s.width;
@@ -147,18 +147,18 @@ bool WindowTargetLocked(Dc* dc, Target& t) {
 // to the screen's damage.
 template <typename F>
 BOOL Draw(HDC hdc, F draw) {
-    Dc* dc = hdc;
+    DeviceContext* dc = hdc;
     if (dc == nullptr)
         return FALSE;
-    Target t;
-    if (dc->kind == Dc::Kind::Memory) {
+    DrawTarget t;
+    if (dc->kind == DeviceContext::Kind::Memory) {
         MemoryTarget(dc, t);
         draw(t);
         return TRUE;
     }
     bool drawn = false;
     {
-        std::lock_guard<std::mutex> hold(Ws().screenLock);
+        std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
         if (WindowTargetLocked(dc, t)) {
             IntRect touched = draw(t);
             if (!touched.Empty()) {
@@ -173,7 +173,7 @@ BOOL Draw(HDC hdc, F draw) {
     return drawn ? TRUE : FALSE;
 }
 
-void FillPixels(Target& t, const IntRect& r, std::uint16_t value) {
+void FillPixels(DrawTarget& t, const IntRect& r, std::uint16_t value) {
     for (const IntRect& c : t.clip) {
         IntRect x = Intersect(c, r);
         for (int y = x.top; y < x.bottom; ++y) {
@@ -223,15 +223,15 @@ void ForgetObjectWrapper(HGDIOBJ h) {
     }
 }
 
-CGdiObject* AnyWrapper(HGDIOBJ h);
+CGdiObject* WrapperFor(HGDIOBJ h);
 
 template <typename T>
-T* Wrapper(HGDIOBJ h) {
-    return static_cast<T*>(AnyWrapper(h));
+T* WrapperAs(HGDIOBJ h) {
+    return static_cast<T*>(WrapperFor(h));
 }
 
-Dc* NewDc(Dc::Kind kind) {
-    Dc* dc = new Dc();
+DeviceContext* NewDc(DeviceContext::Kind kind) {
+    DeviceContext* dc = new DeviceContext();
     dc->kind = kind;
     dc->defaultBitmap.width = 1;
     dc->defaultBitmap.height = 1;
@@ -244,7 +244,7 @@ Dc* NewDc(Dc::Kind kind) {
     return dc;
 }
 
-void FreeDc(Dc* dc) {
+void FreeDc(DeviceContext* dc) {
     if (dc->bitmap != nullptr && dc->bitmap != &dc->defaultBitmap)
         dc->bitmap->selectedInto = nullptr;
     ForgetDcWrapper(dc);
@@ -254,7 +254,7 @@ void FreeDc(Dc* dc) {
     delete dc;
 }
 
-const Font& DcFont(Dc* dc) {
+const Font& DcFont(DeviceContext* dc) {
     GdiFont* f = dc->font != nullptr && dc->font->font ? dc->font : StockFont();
     return *f->font;
 }
@@ -262,7 +262,7 @@ const Font& DcFont(Dc* dc) {
 }  // namespace
 
 int ScreenDpi() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     if (ws.desktop)
         return 96;
     EnsureScreen();
@@ -302,7 +302,7 @@ std::uint16_t* BitmapPixels(HBITMAP bitmap, int* width, int* height) {
 
 namespace {
 // One wrapper per handle, of the class that fits the object.
-CGdiObject* AnyWrapper(HGDIOBJ h) {
+CGdiObject* WrapperFor(HGDIOBJ h) {
     if (h == nullptr)
         return nullptr;
     std::lock_guard<std::mutex> hold(g_wrapperLock);
@@ -326,15 +326,15 @@ CGdiObject* AnyWrapper(HGDIOBJ h) {
 }  // namespace
 
 CFont* TemporaryFont(HFONT font) {
-    return Wrapper<CFont>(font);
+    return WrapperAs<CFont>(font);
 }
 CGdiObject* TemporaryObject(HGDIOBJ object) {
-    return Wrapper<CGdiObject>(object);
+    return WrapperAs<CGdiObject>(object);
 }
 
 // For the paint handling of the window system.
 HDC CreatePaintDc(HWND hwnd, const Region& clipScreen) {
-    Dc* dc = NewDc(Dc::Kind::Window);
+    DeviceContext* dc = NewDc(DeviceContext::Kind::Window);
     dc->hwnd = hwnd;
     dc->paint = true;
     dc->paintClip = clipScreen;
@@ -343,13 +343,13 @@ HDC CreatePaintDc(HWND hwnd, const Region& clipScreen) {
 
 }  // namespace plat
 
-using plat::Dc;
+using plat::DeviceContext;
+using plat::DrawTarget;
 using plat::IntRect;
-using plat::Target;
 
 // System colours: the device's white dialogs, or the desktop's grey ones.
 COLORREF GetSysColor(int nIndex) {
-    const bool desktop = plat::Ws().desktop;
+    const bool desktop = plat::TheWindowSystem().desktop;
     switch (nIndex) {
         case COLOR_WINDOW:
             return RGB(255, 255, 255);
@@ -387,7 +387,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     plat::WindowRecord* w = plat::Lookup(hWnd);
     if (w == nullptr || !plat::OnUiThread())
         return nullptr;
-    ++plat::Ws().paintsBegun;
+    ++plat::TheWindowSystem().paintsBegun;
     plat::Region update;
     update.swap(w->update);
     const bool erase = w->erase;
@@ -402,10 +402,10 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     lpPaint->rcPaint = RECT{b.left, b.top, b.right, b.bottom};
     // The border is the window's own non-client part.
     if (plat::BorderWidth(w) != 0) {
-        std::lock_guard<std::mutex> hold(plat::Ws().screenLock);
+        std::lock_guard<std::mutex> hold(plat::TheWindowSystem().screenLock);
         plat::Region frame = plat::WindowVisibleRegionLocked(w);
         plat::SubtractRect(frame, c);
-        plat::Screen& s = plat::Ws().screen;
+        plat::Screen& s = plat::TheWindowSystem().screen;
         for (const IntRect& r : frame) {
             for (int y = r.top; y < r.bottom; ++y) {
                 std::uint16_t* row = s.pixels.data() + static_cast<size_t>(y) * s.width;
@@ -430,29 +430,29 @@ HDC GetDC(HWND hWnd) {
     if (hWnd == nullptr)
         return nullptr;
     {
-        std::lock_guard<std::mutex> hold(plat::Ws().screenLock);
+        std::lock_guard<std::mutex> hold(plat::TheWindowSystem().screenLock);
         plat::WindowRecord* w = plat::LookupLocked(hWnd);
-        if (w == nullptr || !plat::ShownChain(w))
+        if (w == nullptr || !plat::ShownWithAncestors(w))
             return nullptr;
     }
-    Dc* dc = plat::NewDc(Dc::Kind::Window);
+    DeviceContext* dc = plat::NewDc(DeviceContext::Kind::Window);
     dc->hwnd = hWnd;
     return dc;
 }
 
 int ReleaseDC(HWND, HDC hDC) {
-    if (hDC == nullptr || hDC->kind != Dc::Kind::Window || hDC->paint)
+    if (hDC == nullptr || hDC->kind != DeviceContext::Kind::Window || hDC->paint)
         return 0;
     plat::FreeDc(hDC);
     return 1;
 }
 
 HDC CreateCompatibleDC(HDC) {
-    return plat::NewDc(Dc::Kind::Memory);
+    return plat::NewDc(DeviceContext::Kind::Memory);
 }
 
 BOOL DeleteDC(HDC hdc) {
-    if (hdc == nullptr || hdc->kind != Dc::Kind::Memory)
+    if (hdc == nullptr || hdc->kind != DeviceContext::Kind::Memory)
         return FALSE;
     plat::FreeDc(hdc);
     return TRUE;
@@ -465,10 +465,10 @@ int GetDeviceCaps(HDC, int nIndex) {
             return plat::ScreenDpi();
         case HORZRES:
             plat::EnsureScreen();
-            return plat::Ws().screen.width;
+            return plat::TheWindowSystem().screen.width;
         case VERTRES:
             plat::EnsureScreen();
-            return plat::Ws().screen.height;
+            return plat::TheWindowSystem().screen.height;
         case BITSPIXEL:
             return 16;
         default:
@@ -555,7 +555,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     if (hdc == nullptr || h == nullptr)
         return nullptr;
     if (auto* b = dynamic_cast<plat::GdiBitmap*>(h)) {
-        if (hdc->kind != Dc::Kind::Memory)
+        if (hdc->kind != DeviceContext::Kind::Memory)
             return nullptr;
         if (b->selectedInto != nullptr && b->selectedInto != hdc)
             return nullptr;  // a bitmap lives in one context at a time
@@ -634,9 +634,9 @@ int GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
 
 namespace {
 
-// Source pixels for a blit: a memory context's bitmap or, under the
+// BlitSource pixels for a blit: a memory context's bitmap or, under the
 // screen lock already held, a window's client area on the screen.
-struct Source {
+struct BlitSource {
     const std::uint16_t* px = nullptr;
     int width = 0;
     int height = 0;
@@ -647,8 +647,8 @@ struct Source {
 
 // Nearest-pixel stretch: destination pixel d of n takes source pixel
 // (2d + 1) * m / (2n) of m, the source pixel under its centre.
-IntRect StretchInto(Target& t, int xd, int yd, int wd, int hd, const Source& s, int xs, int ys,
-                    int wsz, int hsz) {
+IntRect StretchInto(DrawTarget& t, int xd, int yd, int wd, int hd, const BlitSource& s, int xs,
+                    int ys, int wsz, int hsz) {
     const IntRect dest{xd + t.ox, yd + t.oy, xd + t.ox + wd, yd + t.oy + hd};
     IntRect touched;
     std::vector<int> xmap;
@@ -689,17 +689,17 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     if (hdcDest == nullptr || hdcSrc == nullptr || rop != SRCCOPY || wDest <= 0 || hDest <= 0 ||
         wSrc <= 0 || hSrc <= 0)
         return FALSE;
-    if (hdcSrc->kind == Dc::Kind::Window) {
+    if (hdcSrc->kind == DeviceContext::Kind::Window) {
         // From the screen: copy the window's pixels first (under the lock),
         // then blit from the copy.
         std::vector<std::uint16_t> copy;
         int w = 0, h = 0;
         {
-            std::lock_guard<std::mutex> hold(plat::Ws().screenLock);
-            Target st;
+            std::lock_guard<std::mutex> hold(plat::TheWindowSystem().screenLock);
+            DrawTarget st;
             if (!plat::WindowTargetLocked(hdcSrc, st))
                 return FALSE;
-            plat::Screen& scr = plat::Ws().screen;
+            plat::Screen& scr = plat::TheWindowSystem().screen;
             copy = scr.pixels;
             w = scr.width;
             h = scr.height;
@@ -715,13 +715,13 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
         DeleteObject(tmp);
         return r;
     }
-    Source s;
+    BlitSource s;
     plat::GdiBitmap* b = hdcSrc->bitmap;
     s.px = b->pixels.data();
     s.width = b->width;
     s.height = b->height;
     s.stride = b->width;
-    return plat::Draw(hdcDest, [&](Target& t) {
+    return plat::Draw(hdcDest, [&](DrawTarget& t) {
         return StretchInto(t, xDest, yDest, wDest, hDest, s, xSrc, ySrc, wSrc, hSrc);
     });
 }
@@ -737,7 +737,7 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     if (brush->hollow)
         return 1;
     const std::uint16_t value = plat::ToRgb565(brush->color);
-    plat::Draw(hDC, [&](Target& t) {
+    plat::Draw(hDC, [&](DrawTarget& t) {
         IntRect r{lprc->left + t.ox, lprc->top + t.oy, lprc->right + t.ox, lprc->bottom + t.oy};
         plat::FillPixels(t, r, value);
         return r;
@@ -746,7 +746,7 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    plat::Draw(hdc, [&](Target& t) {
+    plat::Draw(hdc, [&](DrawTarget& t) {
         IntRect r{x + t.ox, y + t.oy, x + t.ox + 1, y + t.oy + 1};
         plat::FillPixels(t, r, plat::ToRgb565(color));
         return r;
@@ -756,7 +756,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     COLORREF out = 0xFFFFFFFFu;  // CLR_INVALID
-    plat::Draw(hdc, [&](Target& t) {
+    plat::Draw(hdc, [&](DrawTarget& t) {
         const int px = x + t.ox, py = y + t.oy;
         for (const IntRect& c : t.clip) {
             if (px >= c.left && px < c.right && py >= c.top && py < c.bottom) {
@@ -812,7 +812,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int cchText, LPRECT lprc, UINT format) {
     const std::uint16_t colour = plat::ToRgb565(hdc->textColor);
     const bool opaque = hdc->bkMode == OPAQUE;
     const std::uint16_t bk = plat::ToRgb565(hdc->bkColor);
-    BOOL drawn = plat::Draw(hdc, [&](Target& t) {
+    BOOL drawn = plat::Draw(hdc, [&](DrawTarget& t) {
         IntRect r{lprc->left + t.ox, lprc->top + t.oy, lprc->right + t.ox, lprc->bottom + t.oy};
         if (opaque) {
             IntRect m = r;
@@ -944,19 +944,19 @@ CGdiObject* CDC::SelectObject(CGdiObject* pObject) {
 CBrush* CDC::SelectObject(CBrush* pBrush) {
     if (pBrush == nullptr)
         return nullptr;
-    return plat::Wrapper<CBrush>(::SelectObject(m_hDC, pBrush->m_hObject));
+    return plat::WrapperAs<CBrush>(::SelectObject(m_hDC, pBrush->m_hObject));
 }
 
 CFont* CDC::SelectObject(CFont* pFont) {
     if (pFont == nullptr)
         return nullptr;
-    return plat::Wrapper<CFont>(::SelectObject(m_hDC, pFont->m_hObject));
+    return plat::WrapperAs<CFont>(::SelectObject(m_hDC, pFont->m_hObject));
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
     if (pBitmap == nullptr)
         return nullptr;
-    return plat::Wrapper<CBitmap>(::SelectObject(m_hDC, pBitmap->m_hObject));
+    return plat::WrapperAs<CBitmap>(::SelectObject(m_hDC, pBitmap->m_hObject));
 }
 
 CGdiObject* CDC::SelectStockObject(int nIndex) {

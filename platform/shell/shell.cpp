@@ -22,14 +22,14 @@ HWND g_sipButton = nullptr;
 bool g_startIconShown = true;
 
 IntRect ScreenIntRect() {
-    Screen& s = Ws().screen;
+    Screen& s = TheWindowSystem().screen;
     return IntRect{0, 0, s.width, s.height};
 }
 
 // The OK button's place in the task bar (task bar client coordinates).
 RECT OkRectLocal() {
     const int h = ShellBarHeight();
-    const int w = Ws().screen.width;
+    const int w = TheWindowSystem().screen.width;
     return RECT{w - 2 * h, 0, w, h};
 }
 
@@ -127,7 +127,7 @@ int ShellBarHeight() {
 }
 
 void CreateShellWindows() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     if (ws.desktop || g_taskBar != nullptr)
         return;
     const IntRect s = ScreenIntRect();
@@ -149,7 +149,7 @@ void CreateShellWindows() {
 }
 
 void ShellActiveChanged() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     if (ws.desktop) {
         if (ws.presenterOpen) {
             wchar_t caption[256] = {0};
@@ -180,13 +180,13 @@ RECT CaptionOkButtonRect() {
 }
 
 int DisplayOrientation() {
-    return Ws().orientation;
+    return TheWindowSystem().orientation;
 }
 
 namespace {
 void BroadcastSettingChange() {
     std::vector<HWND> tops;
-    for (WindowRecord* t : Ws().topLevels)
+    for (WindowRecord* t : TheWindowSystem().topLevels)
         if (t->alive)
             tops.push_back(t->handle);
     for (HWND h : tops)
@@ -195,7 +195,7 @@ void BroadcastSettingChange() {
 }  // namespace
 
 void RotateDisplay() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     switch (ws.orientation) {
         case DMDO_0:
             ws.orientation = DMDO_90;
@@ -217,7 +217,7 @@ void RotateDisplay() {
 
 int GetSystemMetrics(int nIndex) {
     plat::EnsureScreen();
-    plat::WindowSystem& ws = plat::Ws();
+    plat::WindowSystem& ws = plat::TheWindowSystem();
     switch (nIndex) {
         case SM_CXSCREEN:
             return ws.screen.width;
@@ -237,7 +237,7 @@ int GetSystemMetrics(int nIndex) {
 BOOL SHFullScreen(HWND, DWORD dwState) {
     if (!plat::EnsureStarted())
         return FALSE;
-    if (plat::Ws().desktop)
+    if (plat::TheWindowSystem().desktop)
         return FALSE;
     if ((dwState & SHFS_HIDETASKBAR) != 0)
         ShowWindow(plat::g_taskBar, SW_HIDE);
@@ -272,14 +272,14 @@ LONG ChangeDisplaySettingsEx(LPCWSTR, LPDEVMODE lpDevMode, HWND, DWORD dwflags, 
     if (lpDevMode == nullptr || (lpDevMode->dmFields & DM_DISPLAYORIENTATION) == 0)
         return DISP_CHANGE_BADMODE;
     if ((dwflags & CDS_TEST) != 0) {
-        lpDevMode->dmDisplayOrientation = static_cast<DWORD>(plat::Ws().orientation);
+        lpDevMode->dmDisplayOrientation = static_cast<DWORD>(plat::TheWindowSystem().orientation);
         return DISP_CHANGE_SUCCESSFUL;
     }
     const DWORD o = lpDevMode->dmDisplayOrientation;
     if (o != DMDO_0 && o != DMDO_90 && o != DMDO_180 && o != DMDO_270)
         return DISP_CHANGE_BADMODE;
-    if (static_cast<int>(o) != plat::Ws().orientation) {
-        plat::Ws().orientation = static_cast<int>(o);
+    if (static_cast<int>(o) != plat::TheWindowSystem().orientation) {
+        plat::TheWindowSystem().orientation = static_cast<int>(o);
         plat::BroadcastSettingChange();
     }
     return DISP_CHANGE_SUCCESSFUL;

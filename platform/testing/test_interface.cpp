@@ -138,7 +138,7 @@ std::vector<std::uint8_t> Png(const std::uint16_t* px, int w, int h) {
 }  // namespace
 
 bool StartHeadless() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     UseVirtualClock(true);
     if (ws.started)
         return dynamic_cast<HeadlessPresenter*>(ws.presenter.get()) != nullptr;
@@ -148,7 +148,7 @@ bool StartHeadless() {
 }
 
 HeadlessPresenter* Headless() {
-    return dynamic_cast<HeadlessPresenter*>(Ws().presenter.get());
+    return dynamic_cast<HeadlessPresenter*>(TheWindowSystem().presenter.get());
 }
 
 void Tap(int x, int y) {
@@ -199,11 +199,11 @@ void RunFor(std::uint64_t ms, std::uint64_t stepMs) {
 }
 
 void SetIdleHook(std::function<bool()> hook) {
-    Ws().idleHook = std::move(hook);
+    TheWindowSystem().idleHook = std::move(hook);
 }
 
 std::uint16_t ReadPixel(int x, int y) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     std::lock_guard<std::mutex> hold(ws.screenLock);
     if (x < 0 || y < 0 || x >= ws.screen.width || y >= ws.screen.height)
         return 0;
@@ -217,7 +217,7 @@ COLORREF ReadPixelRgb(int x, int y) {
 }
 
 std::vector<std::uint16_t> ReadScreen(int* width, int* height) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     std::lock_guard<std::mutex> hold(ws.screenLock);
     if (width != nullptr)
         *width = ws.screen.width;
@@ -247,7 +247,7 @@ bool SaveScreenImage(const std::string& path) {
 }
 
 void AnswerNextDialog(DialogKind kind, DialogAnswer answer) {
-    Ws().dialogAnswers[kind].push_back(std::move(answer));
+    TheWindowSystem().dialogAnswers[kind].push_back(std::move(answer));
 }
 
 }  // namespace plat

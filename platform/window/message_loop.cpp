@@ -32,7 +32,7 @@ bool InputBlocked(WindowRecord* w) {
 
 // Turns one presenter event into a message; false when it makes none.
 bool TranslateInput(const InputEvent& e, MSG& msg) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     msg = MSG{};
     msg.time = static_cast<DWORD>(ClockNow());
     msg.pt = POINT{e.x, e.y};
@@ -129,7 +129,7 @@ bool TranslateInput(const InputEvent& e, MSG& msg) {
 
 // The first shown window with something to paint, parents before children.
 HWND FindPaintTarget() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     std::vector<WindowRecord*> stack(ws.topLevels.rbegin(), ws.topLevels.rend());
     while (!stack.empty()) {
         WindowRecord* w = stack.back();
@@ -145,7 +145,7 @@ HWND FindPaintTarget() {
 }
 
 void PollInput(int timeoutMs) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     OpenPresenterIfNeeded();
     std::vector<InputEvent> events;
     ws.presenter->WaitEvents(timeoutMs, events);
@@ -178,7 +178,7 @@ UINT CurrentCtlColorKind() {
 }
 
 LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    std::shared_ptr<WindowRecord> rec = Hold(hwnd);
+    std::shared_ptr<WindowRecord> rec = LookupShared(hwnd);
     if (!rec)
         return 0;
     MSG m{};
@@ -195,7 +195,7 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 bool NextMessage(MSG& msg, bool wait) {
     if (!EnsureStarted())
         return false;
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     for (;;) {
         if (ws.quit)
             return false;
@@ -359,7 +359,7 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 using plat::Lookup;
 using plat::WindowRecord;
-using plat::Ws;
+using plat::TheWindowSystem;
 
 BOOL GetMessageW(LPMSG lpMsg, HWND, UINT, UINT) {
     if (lpMsg == nullptr)
@@ -367,7 +367,7 @@ BOOL GetMessageW(LPMSG lpMsg, HWND, UINT, UINT) {
     if (!plat::NextMessage(*lpMsg, true)) {
         *lpMsg = MSG{};
         lpMsg->message = WM_QUIT;
-        lpMsg->wParam = static_cast<WPARAM>(Ws().quitCode);
+        lpMsg->wParam = static_cast<WPARAM>(TheWindowSystem().quitCode);
         return FALSE;
     }
     return TRUE;
@@ -377,7 +377,7 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND, UINT, UINT, UINT wRemoveMsg) {
     if (lpMsg == nullptr || (wRemoveMsg & PM_REMOVE) == 0)
         return FALSE;  // only taking is offered
     if (!plat::NextMessage(*lpMsg, false)) {
-        if (Ws().quit) {
+        if (TheWindowSystem().quit) {
             *lpMsg = MSG{};
             lpMsg->message = WM_QUIT;
             return TRUE;
@@ -399,9 +399,9 @@ LRESULT DispatchMessageW(const MSG* lpMsg) {
     if (lpMsg->message == WM_PAINT) {
         // A window whose paint handler forgot BeginPaint would be asked
         // again at once; its update is taken here in that case.
-        const std::uint64_t before = Ws().paintsBegun;
+        const std::uint64_t before = TheWindowSystem().paintsBegun;
         LRESULT r = plat::Dispatch(lpMsg->hwnd, WM_PAINT, 0, 0);
-        if (Ws().paintsBegun == before) {
+        if (TheWindowSystem().paintsBegun == before) {
             if (WindowRecord* w = Lookup(lpMsg->hwnd))
                 w->update.clear();
         }

@@ -39,7 +39,7 @@ WindowRecord* TopLevelOf(WindowRecord* w) {
 
 // Where a top-level window goes in the z-order: topmost ones stay above.
 void InsertTopLevelLocked(WindowRecord* w, bool atTop) {
-    auto& list = Ws().topLevels;
+    auto& list = TheWindowSystem().topLevels;
     std::erase(list, w);
     if (w->topmost) {
         list.insert(atTop ? list.begin()
@@ -80,7 +80,7 @@ bool IsDescendantOrSelf(WindowRecord* w, WindowRecord* ancestor) {
 HWND NextActive(WindowRecord* leaving) {
     if (leaving->owner != nullptr && Lookup(leaving->owner) != nullptr)
         return leaving->owner;
-    for (WindowRecord* t : Ws().topLevels) {
+    for (WindowRecord* t : TheWindowSystem().topLevels) {
         if (t != leaving && t->alive && (t->style & WS_VISIBLE) != 0 && !t->topmost)
             return t->handle;
     }
@@ -102,7 +102,7 @@ HWND CreateWindowFor(CWnd* obj, DWORD exStyle, const wchar_t* className, const w
                      DWORD style, const RECT& rect, HWND parent, UINT id) {
     if (!EnsureStarted() || obj == nullptr || obj->m_hWnd != nullptr)
         return nullptr;
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     WindowRecord* parentRec = Lookup(parent);
     if ((style & WS_CHILD) != 0 && parentRec == nullptr)
         return nullptr;
@@ -158,7 +158,7 @@ using plat::Lookup;
 using plat::NextActive;
 using plat::TopLevelOf;
 using plat::WindowRecord;
-using plat::Ws;
+using plat::TheWindowSystem;
 
 // CWnd ------------------------------------------------------------------
 
@@ -179,7 +179,7 @@ CWnd::~CWnd() {
             w->object = nullptr;
         HWND h = m_hWnd;
         {
-            std::lock_guard<std::mutex> hold(Ws().screenLock);
+            std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
             m_hWnd = nullptr;
         }
         ::DestroyWindow(h);
@@ -222,7 +222,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     CWnd* old = w->object;
     const bool owned = w->ownsObject;
     {
-        std::lock_guard<std::mutex> hold(Ws().screenLock);
+        std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
         w->object = this;
         w->ownsObject = false;
         m_hWnd = hWnd;
@@ -245,7 +245,7 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
 HWND CWnd::UnsubclassWindow() {
     HWND h = m_hWnd;
     if (WindowRecord* w = Lookup(h)) {
-        std::lock_guard<std::mutex> hold(Ws().screenLock);
+        std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
         if (w->object == this)
             w->object = nullptr;
         m_hWnd = nullptr;
@@ -264,7 +264,7 @@ HWND plat::SafeWindowHandle(const CWnd* w) {
         return nullptr;
     if (plat::OnUiThread())
         return w->m_hWnd;
-    std::lock_guard<std::mutex> hold(Ws().screenLock);
+    std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
     return w->m_hWnd;
 }
 
@@ -400,10 +400,10 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT) {
     // Visibility changes go through ShowWindow, which repaints.
     const DWORD keep = before & WS_VISIBLE;
     {
-        std::lock_guard<std::mutex> hold(Ws().screenLock);
+        std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
         w->style = ((before & ~dwRemove) | dwAdd) & ~WS_VISIBLE;
         w->style |= keep;
-        ++Ws().generation;
+        ++TheWindowSystem().generation;
     }
     return before != w->style;
 }
@@ -434,7 +434,7 @@ void CWnd::DragAcceptFiles(BOOL bAccept) {
     WindowRecord* w = Lookup(m_hWnd);
     if (w == nullptr)
         return;
-    std::lock_guard<std::mutex> hold(Ws().screenLock);
+    std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
     if (bAccept)
         w->exStyle |= WS_EX_ACCEPTFILES;
     else
@@ -645,14 +645,14 @@ BOOL IsWindow(HWND hWnd) {
         return FALSE;
     if (plat::OnUiThread())
         return Lookup(hWnd) != nullptr;
-    std::lock_guard<std::mutex> hold(Ws().screenLock);
+    std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
     return plat::LookupLocked(hWnd) != nullptr;
 }
 
 namespace {
 
 void DestroyRecord(const std::shared_ptr<WindowRecord>& rec) {
-    plat::WindowSystem& ws = Ws();
+    plat::WindowSystem& ws = TheWindowSystem();
     const HWND h = rec->handle;
     rec->destroying = true;
     plat::Dispatch(h, WM_DESTROY, 0, 0);
@@ -661,12 +661,12 @@ void DestroyRecord(const std::shared_ptr<WindowRecord>& rec) {
     for (WindowRecord* c : rec->children)
         kids.push_back(c->handle);
     for (HWND k : kids) {
-        if (auto c = plat::Hold(k); c && !c->destroying)
+        if (auto c = plat::LookupShared(k); c && !c->destroying)
             DestroyRecord(c);
     }
     if (!rec->alive)
         return;
-    const bool wasShown = plat::ShownChain(rec.get());
+    const bool wasShown = plat::ShownWithAncestors(rec.get());
     const plat::IntRect area = plat::WindowRectScreen(rec.get());
     CWnd* obj = rec->object;
     {
@@ -713,7 +713,7 @@ void DestroyRecord(const std::shared_ptr<WindowRecord>& rec) {
 BOOL DestroyWindow(HWND hWnd) {
     if (!plat::OnUiThread())
         return FALSE;
-    auto rec = plat::Hold(hWnd);
+    auto rec = plat::LookupShared(hWnd);
     // A window already on its way out (a WM_DESTROY handler or a
     // destructor destroying it again) is not destroyed twice.
     if (!rec || rec->destroying)
@@ -727,11 +727,11 @@ BOOL IsWindowVisible(HWND hWnd) {
         return FALSE;
     if (plat::OnUiThread()) {
         WindowRecord* w = Lookup(hWnd);
-        return w != nullptr && plat::ShownChain(w);
+        return w != nullptr && plat::ShownWithAncestors(w);
     }
-    std::lock_guard<std::mutex> hold(Ws().screenLock);
+    std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
     WindowRecord* w = plat::LookupLocked(hWnd);
-    return w != nullptr && plat::ShownChain(w);
+    return w != nullptr && plat::ShownWithAncestors(w);
 }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
@@ -747,21 +747,21 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
             ::SetActiveWindow(hWnd);
         return wasVisible;
     }
-    const bool wasShown = plat::ShownChain(w);
+    const bool wasShown = plat::ShownWithAncestors(w);
     const plat::IntRect area = plat::WindowRectScreen(w);
     plat::Dispatch(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     w = Lookup(hWnd);
     if (w == nullptr)
         return wasVisible;
     {
-        std::lock_guard<std::mutex> hold(Ws().screenLock);
+        std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
         if (show)
             w->style |= WS_VISIBLE;
         else
             w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-        ++Ws().generation;
+        ++TheWindowSystem().generation;
     }
-    plat::WindowSystem& ws = Ws();
+    plat::WindowSystem& ws = TheWindowSystem();
     if (show) {
         plat::FitScreenToAppWindow(w);
         InvalidateTree(w);
@@ -795,8 +795,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     WindowRecord* w = Lookup(hWnd);
     if (w == nullptr)
         return FALSE;
-    plat::WindowSystem& ws = Ws();
-    const bool wasShown = plat::ShownChain(w);
+    plat::WindowSystem& ws = TheWindowSystem();
+    const bool wasShown = plat::ShownWithAncestors(w);
     const plat::IntRect oldArea = plat::WindowRectScreen(w);
     const plat::IntRect oldRect = w->rect;
     plat::IntRect r = w->rect;
@@ -853,7 +853,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     }
     if (wasShown)
         plat::ExposeScreenArea(oldArea);
-    if (plat::ShownChain(w)) {
+    if (plat::ShownWithAncestors(w)) {
         plat::FitScreenToAppWindow(w);
         InvalidateTree(w);
     } else
@@ -883,7 +883,7 @@ BOOL ReadRecord(HWND hWnd, F f) {
         f(w);
         return TRUE;
     }
-    std::lock_guard<std::mutex> hold(Ws().screenLock);
+    std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
     WindowRecord* w = plat::LookupLocked(hWnd);
     if (w == nullptr)
         return FALSE;
@@ -938,7 +938,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
                           ? plat::Intersect(all, plat::IntRect{lpRect->left, lpRect->top,
                                                                lpRect->right, lpRect->bottom})
                           : all;
-    if (!plat::ShownChain(w))
+    if (!plat::ShownWithAncestors(w))
         return TRUE;
     plat::AddRect(w->update, r);
     if (bErase)
@@ -962,7 +962,7 @@ BOOL UpdateWindow(HWND hWnd) {
     WindowRecord* w = Lookup(hWnd);
     if (w == nullptr)
         return FALSE;
-    if (!w->update.empty() && plat::ShownChain(w))
+    if (!w->update.empty() && plat::ShownWithAncestors(w))
         plat::Dispatch(hWnd, WM_PAINT, 0, 0);
     return TRUE;
 }
@@ -1012,7 +1012,7 @@ int GetWindowTextLengthW(HWND hWnd) {
 HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
     if (!plat::EnsureStarted())
         return nullptr;
-    for (WindowRecord* t : Ws().topLevels) {
+    for (WindowRecord* t : TheWindowSystem().topLevels) {
         if (!t->alive)
             continue;
         if (lpClassName != nullptr && t->className != lpClassName)
@@ -1061,14 +1061,14 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
     if (static_cast<bool>(bEnable) == !wasDisabled)
         return wasDisabled;
     {
-        std::lock_guard<std::mutex> hold(Ws().screenLock);
+        std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
         if (bEnable)
             w->style &= ~static_cast<DWORD>(WS_DISABLED);
         else
             w->style |= WS_DISABLED;
     }
     if (!bEnable) {
-        WindowRecord* f = Lookup(Ws().focus);
+        WindowRecord* f = Lookup(TheWindowSystem().focus);
         if (f != nullptr && IsDescendantOrSelf(f, w))
             ::SetFocus(nullptr);
     }
@@ -1087,7 +1087,7 @@ BOOL IsIconic(HWND hWnd) {
 }
 
 HWND SetFocus(HWND hWnd) {
-    plat::WindowSystem& ws = Ws();
+    plat::WindowSystem& ws = TheWindowSystem();
     if (hWnd != nullptr && Lookup(hWnd) == nullptr)
         return nullptr;
     HWND old = ws.focus;
@@ -1102,7 +1102,7 @@ HWND SetFocus(HWND hWnd) {
 }
 
 HWND GetFocus() {
-    return Lookup(Ws().focus) != nullptr ? Ws().focus : nullptr;
+    return Lookup(TheWindowSystem().focus) != nullptr ? TheWindowSystem().focus : nullptr;
 }
 
 HWND SetActiveWindow(HWND hWnd) {
@@ -1112,7 +1112,7 @@ HWND SetActiveWindow(HWND hWnd) {
     // The handle only from here: the deactivated window's handler may
     // destroy the one being activated.
     const HWND target = TopLevelOf(w)->handle;
-    plat::WindowSystem& ws = Ws();
+    plat::WindowSystem& ws = TheWindowSystem();
     HWND old = ws.active;
     if (old == target)
         return old;
@@ -1126,7 +1126,7 @@ HWND SetActiveWindow(HWND hWnd) {
 }
 
 HWND GetActiveWindow() {
-    return Lookup(Ws().active) != nullptr ? Ws().active : nullptr;
+    return Lookup(TheWindowSystem().active) != nullptr ? TheWindowSystem().active : nullptr;
 }
 
 BOOL SetForegroundWindow(HWND hWnd) {
@@ -1144,7 +1144,7 @@ HWND GetForegroundWindow() {
 }
 
 HWND WindowFromPoint(POINT pt) {
-    for (WindowRecord* t : Ws().topLevels) {
+    for (WindowRecord* t : TheWindowSystem().topLevels) {
         if (!t->alive || (t->style & WS_VISIBLE) == 0)
             continue;
         plat::IntRect r = plat::WindowRectScreen(t);
@@ -1191,7 +1191,7 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG value) {
     if (w == nullptr)
         return 0;
     const LONG old = GetWindowLongW(hWnd, nIndex);
-    std::lock_guard<std::mutex> hold(Ws().screenLock);
+    std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
     switch (nIndex) {
         case GWL_STYLE:
             w->style = (static_cast<DWORD>(value) & ~static_cast<DWORD>(WS_VISIBLE)) |
@@ -1206,21 +1206,21 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG value) {
         default:
             break;
     }
-    ++Ws().generation;
+    ++TheWindowSystem().generation;
     return old;
 }
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void*) {
     if (!plat::OnUiThread() || Lookup(hWnd) == nullptr)
         return 0;
-    Ws().timers.Set(hWnd, nIDEvent, uElapse);
+    TheWindowSystem().timers.Set(hWnd, nIDEvent, uElapse);
     return nIDEvent != 0 ? nIDEvent : 1;
 }
 
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
     if (!plat::OnUiThread())
         return FALSE;
-    return Ws().timers.Kill(hWnd, uIDEvent);
+    return TheWindowSystem().timers.Kill(hWnd, uIDEvent);
 }
 
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -1238,12 +1238,12 @@ BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = static_cast<DWORD>(plat::ClockNow());
-    Ws().posted.Post(m);
+    TheWindowSystem().posted.Post(m);
     return TRUE;
 }
 
 void PostQuitMessage(int nExitCode) {
-    plat::WindowSystem& ws = Ws();
+    plat::WindowSystem& ws = TheWindowSystem();
     ws.quit = true;
     ws.quitCode = nExitCode;
     if (ws.presenterOpen)
@@ -1270,7 +1270,7 @@ HCURSOR SetCursor(HCURSOR hCursor) {
 BOOL GetCursorPos(LPPOINT lpPoint) {
     if (lpPoint == nullptr)
         return FALSE;
-    *lpPoint = Ws().cursorPos;
+    *lpPoint = TheWindowSystem().cursorPos;
     return TRUE;
 }
 
@@ -1313,7 +1313,7 @@ namespace plat {
 void RaiseInstance() {
     // The application window and the topmost window it owns come to the
     // front, the owned one above.
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     WindowRecord* app = nullptr;
     for (WindowRecord* t : ws.topLevels)
         if (t->alive && (t->style & WS_VISIBLE) != 0 && !t->topmost && t->owner == nullptr) {

@@ -11,7 +11,7 @@
 
 namespace plat {
 
-WindowSystem& Ws() {
+WindowSystem& TheWindowSystem() {
     static WindowSystem* ws = new WindowSystem();  // lives to the very end of the process
     return *ws;
 }
@@ -35,7 +35,7 @@ bool ParseScreenSize(const std::string& text, int& w, int& h) {
 namespace {
 
 void SizeScreen(int w, int h) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     std::lock_guard<std::mutex> hold(ws.screenLock);
     ws.screen.width = w;
     ws.screen.height = h;
@@ -47,7 +47,7 @@ void SizeScreen(int w, int h) {
 }  // namespace
 
 void EnsureScreen() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     std::call_once(ws.screenSized, [&ws] {
         int w = 480, h = 640;
         if (auto s = Setting("PLAT_SCREEN"))
@@ -57,7 +57,7 @@ void EnsureScreen() {
 }
 
 bool EnsureStarted() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     const std::thread::id self = std::this_thread::get_id();
     if (ws.started.load(std::memory_order_acquire))
         return ws.uiThread == self;
@@ -82,7 +82,7 @@ bool EnsureStarted() {
 }
 
 void OpenPresenterIfNeeded() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     if (ws.presenterOpen)
         return;
     const int w = ws.screen.width, h = ws.screen.height;
@@ -96,7 +96,7 @@ void OpenPresenterIfNeeded() {
 }
 
 void FitScreenToAppWindow(WindowRecord* w) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     if (!ws.screenFollowsAppWindow || ws.presenterOpen || w->parent != nullptr ||
         (w->exStyle & WS_EX_APPWINDOW) == 0 || (w->style & WS_VISIBLE) == 0)
         return;
@@ -119,12 +119,12 @@ void FitScreenToAppWindow(WindowRecord* w) {
 }
 
 bool OnUiThread() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     return !ws.started.load(std::memory_order_acquire) || ws.uiThread == std::this_thread::get_id();
 }
 
 WindowRecord* LookupLocked(HWND hwnd) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     auto it = ws.table.find(reinterpret_cast<std::uintptr_t>(hwnd));
     if (it == ws.table.end() || !it->second->alive)
         return nullptr;
@@ -137,8 +137,8 @@ WindowRecord* Lookup(HWND hwnd) {
     return hwnd != nullptr ? LookupLocked(hwnd) : nullptr;
 }
 
-std::shared_ptr<WindowRecord> Hold(HWND hwnd) {
-    WindowSystem& ws = Ws();
+std::shared_ptr<WindowRecord> LookupShared(HWND hwnd) {
+    WindowSystem& ws = TheWindowSystem();
     auto it = ws.table.find(reinterpret_cast<std::uintptr_t>(hwnd));
     if (it == ws.table.end() || !it->second->alive)
         return nullptr;
@@ -179,7 +179,7 @@ IntRect ClientRectLocal(const WindowRecord* w) {
     return IntRect{0, 0, c.Width(), c.Height()};
 }
 
-bool ShownChain(const WindowRecord* w) {
+bool ShownWithAncestors(const WindowRecord* w) {
     for (; w != nullptr; w = w->parent) {
         if (!w->alive || (w->style & WS_VISIBLE) == 0)
             return false;
@@ -192,7 +192,7 @@ namespace {
 // Removes from region what covers window x: its siblings above it, then
 // the same for every ancestor.
 void SubtractCovering(Region& region, const WindowRecord* x) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     for (; x != nullptr; x = x->parent) {
         const std::vector<WindowRecord*>& siblings =
             x->parent != nullptr ? x->parent->children : ws.topLevels;
@@ -210,7 +210,8 @@ void SubtractCovering(Region& region, const WindowRecord* x) {
 Region ClipToAncestors(IntRect r, const WindowRecord* w) {
     for (const WindowRecord* p = w->parent; p != nullptr; p = p->parent)
         r = Intersect(r, ClientRectScreen(p));
-    r = Intersect(r, IntRect{0, 0, Ws().screen.width, Ws().screen.height});
+    r = Intersect(r,
+                  IntRect{0, 0, TheWindowSystem().screen.width, TheWindowSystem().screen.height});
     if (r.Empty())
         return {};
     return {r};
@@ -219,12 +220,12 @@ Region ClipToAncestors(IntRect r, const WindowRecord* w) {
 }  // namespace
 
 const Region& VisibleRegionLocked(WindowRecord* w) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     if (w->regionGeneration == ws.generation)
         return w->visible;
     w->regionGeneration = ws.generation;
     w->visible.clear();
-    if (!ShownChain(w))
+    if (!ShownWithAncestors(w))
         return w->visible;
     Region reg = ClipToAncestors(ClientRectScreen(w), w);
     for (const WindowRecord* c : w->children) {
@@ -237,7 +238,7 @@ const Region& VisibleRegionLocked(WindowRecord* w) {
 }
 
 Region WindowVisibleRegionLocked(const WindowRecord* w) {
-    if (!ShownChain(w))
+    if (!ShownWithAncestors(w))
         return {};
     Region reg = ClipToAncestors(WindowRectScreen(w), w);
     SubtractCovering(reg, w);
@@ -245,7 +246,7 @@ Region WindowVisibleRegionLocked(const WindowRecord* w) {
 }
 
 void AddDamageLocked(const IntRect& r) {
-    Screen& s = Ws().screen;
+    Screen& s = TheWindowSystem().screen;
     IntRect x = Intersect(r, IntRect{0, 0, s.width, s.height});
     if (x.Empty())
         return;
@@ -259,13 +260,13 @@ void AddDamageLocked(const IntRect& r) {
 }
 
 void WakeLoop() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     if (ws.presenterOpen && !OnUiThread())
         ws.presenter->Wake();
 }
 
 void PresentIfDamaged() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     if (!ws.presenterOpen)
         return;
     std::vector<IntRect> damage;
@@ -299,7 +300,7 @@ void PresentIfDamaged() {
 void ExposeScreenArea(const IntRect& area) {
     if (area.Empty())
         return;
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     std::vector<WindowRecord*> stack(ws.topLevels.begin(), ws.topLevels.end());
     while (!stack.empty()) {
         WindowRecord* w = stack.back();
@@ -338,7 +339,7 @@ void ExposeScreenArea(const IntRect& area) {
 namespace plat {
 
 void SetCursorKind(CursorKind kind) {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     ws.cursor = kind;
     if (ws.presenterOpen)
         ws.presenter->SetCursor(kind);
@@ -349,7 +350,7 @@ void SetCursorKind(CursorKind kind) {
 namespace plat {
 
 bool RunIdleHook() {
-    WindowSystem& ws = Ws();
+    WindowSystem& ws = TheWindowSystem();
     if (!ws.idleHook)
         return false;
     // A copy: the hook may set another.
@@ -362,7 +363,7 @@ bool RunIdleHook() {
 }
 
 std::optional<DialogAnswer> TakeDialogAnswer(DialogKind kind) {
-    auto& q = Ws().dialogAnswers[kind];
+    auto& q = TheWindowSystem().dialogAnswers[kind];
     if (q.empty())
         return std::nullopt;
     DialogAnswer a = std::move(q.front());

@@ -129,7 +129,8 @@ struct WindowSystem {
     std::map<DialogKind, std::deque<DialogAnswer>> dialogAnswers;
 };
 
-WindowSystem& Ws();
+// The one record of the window system, for the whole process.
+WindowSystem& TheWindowSystem();
 
 // Starts the window system on the calling thread (it becomes the
 // user-interface thread): opens the screen and the presenter chosen by the
@@ -155,7 +156,9 @@ void FitScreenToAppWindow(WindowRecord* w);
 // gone.
 WindowRecord* Lookup(HWND hwnd);
 WindowRecord* LookupLocked(HWND hwnd);
-std::shared_ptr<WindowRecord> Hold(HWND hwnd);
+// Lookup whose record stays valid while the caller holds it, also when a
+// handler it calls destroys the window (user-interface thread).
+std::shared_ptr<WindowRecord> LookupShared(HWND hwnd);
 // A window object's handle as any thread may read it (NULL for none).
 HWND SafeWindowHandle(const CWnd* w);
 
@@ -164,7 +167,8 @@ IntRect WindowRectScreen(const WindowRecord* w);
 IntRect ClientRectScreen(const WindowRecord* w);
 IntRect ClientRectLocal(const WindowRecord* w);  // 0, 0, width, height
 int BorderWidth(const WindowRecord* w);
-bool ShownChain(const WindowRecord* w);  // it and every ancestor visible
+// The window and every ancestor visible (and none of them destroyed).
+bool ShownWithAncestors(const WindowRecord* w);
 // The client area's visible region, screen coordinates (cached).
 const Region& VisibleRegionLocked(WindowRecord* w);
 // The window rectangle's visible region (for its border).

@@ -72,14 +72,14 @@ TEST(UserInterfaceThread, QueriesFromOtherThreadsStartNothing) {
     Answers plain;
     std::thread t([&plain] { AskAsADrawingThreadWould(plain); });
     t.join();
-    EXPECT_FALSE(plat::Ws().started.load());
+    EXPECT_FALSE(plat::TheWindowSystem().started.load());
 
     Answers worker;
     HANDLE h = CreateThread(nullptr, 0, WorkerRoutine, &worker, 0, nullptr);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
     CloseHandle(h);
-    EXPECT_FALSE(plat::Ws().started.load());
+    EXPECT_FALSE(plat::TheWindowSystem().started.load());
     EXPECT_FALSE(worker.window);
     EXPECT_FALSE(worker.found);
 
