@@ -358,8 +358,8 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace plat
 
 using plat::Lookup;
-using plat::WindowRecord;
 using plat::TheWindowSystem;
+using plat::WindowRecord;
 
 BOOL GetMessageW(LPMSG lpMsg, HWND, UINT, UINT) {
     if (lpMsg == nullptr)

@@ -1,0 +1,28 @@
+// The cursor: the arrow and the wait cursor, shown by the presenter.
+#include "platform/window/detail/window_tree.h"
+
+using plat::TheWindowSystem;
+
+HCURSOR LoadCursorW(HINSTANCE, LPCWSTR lpCursorName) {
+    return reinterpret_cast<HCURSOR>(const_cast<wchar_t*>(lpCursorName));
+}
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR lpCursorName) {
+    return reinterpret_cast<HCURSOR>(const_cast<char*>(lpCursorName));
+}
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+    static HCURSOR current = nullptr;
+    HCURSOR old = current;
+    current = hCursor;
+    const auto v = reinterpret_cast<std::uintptr_t>(hCursor);
+    plat::SetCursorKind(v == IDC_WAIT_NUMBER ? plat::CursorKind::Wait : plat::CursorKind::Arrow);
+    return old;
+}
+
+BOOL GetCursorPos(LPPOINT lpPoint) {
+    if (lpPoint == nullptr)
+        return FALSE;
+    *lpPoint = TheWindowSystem().cursorPos;
+    return TRUE;
+}
