@@ -3,6 +3,17 @@
 
 using plat::TheWindowSystem;
 
+namespace plat {
+
+void SetCursorKind(CursorKind kind) {
+    WindowSystem& ws = TheWindowSystem();
+    ws.cursor = kind;
+    if (ws.presenterOpen)
+        ws.presenter->SetCursor(kind);
+}
+
+}  // namespace plat
+
 HCURSOR LoadCursorW(HINSTANCE, LPCWSTR lpCursorName) {
     return reinterpret_cast<HCURSOR>(const_cast<wchar_t*>(lpCursorName));
 }
@@ -12,7 +23,7 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR lpCursorName) {
 }
 
 HCURSOR SetCursor(HCURSOR hCursor) {
-    static HCURSOR current = nullptr;
+    HCURSOR& current = TheWindowSystem().cursorHandle;
     HCURSOR old = current;
     current = hCursor;
     const auto v = reinterpret_cast<std::uintptr_t>(hCursor);

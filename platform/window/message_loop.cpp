@@ -1,10 +1,8 @@
-// The user-interface thread's loop: posted messages, input, painting and
-// timers, dispatch, and the default window procedure.
+// The user-interface thread's loop: the next message (posted, input,
+// paint, timer), its pre-translation and its dispatch.
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
-#include "platform/base/code_page.h"
 #include "platform/window/detail/window_system.h"
 #include "platform/window/wnd.h"
 
@@ -12,120 +10,12 @@ namespace plat {
 
 namespace {
 
-thread_local std::vector<MSG> t_current;
-
+// The message being handled, for CWnd::Default and WM_CTLCOLOR*: nested
+// dispatches stack.
 struct CurrentScope {
-    explicit CurrentScope(const MSG& m) { t_current.push_back(m); }
-    ~CurrentScope() { t_current.pop_back(); }
+    explicit CurrentScope(const MSG& m) { TheWindowSystem().handling.push_back(m); }
+    ~CurrentScope() { TheWindowSystem().handling.pop_back(); }
 };
-
-LPARAM PointParam(int x, int y) {
-    return MAKELPARAM(static_cast<SHORT>(x), static_cast<SHORT>(y));
-}
-
-bool InputBlocked(WindowRecord* w) {
-    for (; w != nullptr; w = w->parent)
-        if ((w->style & WS_DISABLED) != 0)
-            return true;
-    return false;
-}
-
-// Turns one presenter event into a message; false when it makes none.
-bool TranslateInput(const InputEvent& e, MSG& msg) {
-    WindowSystem& ws = TheWindowSystem();
-    msg = MSG{};
-    msg.time = static_cast<DWORD>(ClockNow());
-    msg.pt = POINT{e.x, e.y};
-    switch (e.kind) {
-        case InputEvent::Kind::TapDown:
-        case InputEvent::Kind::TapMove:
-        case InputEvent::Kind::TapUp: {
-            ws.cursorPos = POINT{e.x, e.y};
-            HWND target = ws.capture;
-            if (target == nullptr || Lookup(target) == nullptr) {
-                if (e.kind != InputEvent::Kind::TapDown)
-                    return false;
-                target = WindowFromPoint(POINT{e.x, e.y});
-            }
-            WindowRecord* w = Lookup(target);
-            if (w == nullptr || InputBlocked(w))
-                return false;
-            IntRect c = ClientRectScreen(w);
-            msg.hwnd = target;
-            msg.lParam = PointParam(e.x - c.left, e.y - c.top);
-            if (e.kind == InputEvent::Kind::TapDown) {
-                ws.capture = target;
-                msg.message = WM_LBUTTONDOWN;
-                msg.wParam = MK_LBUTTON;
-            } else if (e.kind == InputEvent::Kind::TapMove) {
-                msg.message = WM_MOUSEMOVE;
-                msg.wParam = MK_LBUTTON;
-            } else {
-                ws.capture = nullptr;
-                msg.message = WM_LBUTTONUP;
-            }
-            return true;
-        }
-        case InputEvent::Kind::KeyDown:
-        case InputEvent::Kind::KeyUp: {
-            HWND target = GetFocus();
-            if (target == nullptr)
-                target = GetActiveWindow();
-            WindowRecord* w = Lookup(target);
-            if (w == nullptr || InputBlocked(w))
-                return false;
-            msg.hwnd = target;
-            msg.message = e.kind == InputEvent::Kind::KeyDown ? WM_KEYDOWN : WM_KEYUP;
-            msg.wParam = static_cast<WPARAM>(e.key);
-            msg.lParam = 1;
-            return true;
-        }
-        case InputEvent::Kind::Text: {
-            HWND target = GetFocus();
-            if (target == nullptr)
-                target = GetActiveWindow();
-            WindowRecord* w = Lookup(target);
-            if (w == nullptr || InputBlocked(w))
-                return false;
-            // One WM_CHAR per character; all but the first go to the queue's
-            // front in order by being handled here one after the other.
-            for (size_t i = 0; i < e.text.size(); ++i) {
-                MSG m = msg;
-                m.hwnd = target;
-                m.message = WM_CHAR;
-                m.wParam = static_cast<WPARAM>(e.text[i]);
-                m.lParam = 1;
-                if (i == 0)
-                    msg = m;
-                else
-                    ws.input.insert(
-                        ws.input.begin() + static_cast<std::ptrdiff_t>(i - 1),
-                        InputEvent{
-                            InputEvent::Kind::Text, 0, 0, 0, std::wstring(1, e.text[i]), {}});
-            }
-            // Only the first character stays in msg; the rest were queued above.
-            return !e.text.empty();
-        }
-        case InputEvent::Kind::Rotate: {
-            RotateDisplay();
-            return false;
-        }
-        case InputEvent::Kind::DropFiles:
-            return DeliverDroppedFiles(e, msg);
-        case InputEvent::Kind::Quit: {
-            HWND target = GetActiveWindow();
-            if (target == nullptr) {
-                PostQuitMessage(0);
-                return false;
-            }
-            msg.hwnd = target;
-            msg.message = WM_SYSCOMMAND;
-            msg.wParam = SC_CLOSE;
-            return true;
-        }
-    }
-    return false;
-}
 
 // The first shown window with something to paint, parents before children.
 HWND FindPaintTarget() {
@@ -144,30 +34,11 @@ HWND FindPaintTarget() {
     return nullptr;
 }
 
-void PollInput(int timeoutMs) {
-    WindowSystem& ws = TheWindowSystem();
-    OpenPresenterIfNeeded();
-    std::vector<InputEvent> events;
-    ws.presenter->WaitEvents(timeoutMs, events);
-    ws.input.insert(ws.input.end(), events.begin(), events.end());
-}
-
 }  // namespace
 
-namespace {
-DropFilesHandler g_dropHandler = nullptr;
-}
-
-void SetDropFilesHandler(DropFilesHandler handler) {
-    g_dropHandler = handler;
-}
-
-bool DeliverDroppedFiles(const InputEvent& event, MSG& msg) {
-    return g_dropHandler != nullptr && g_dropHandler(event, msg);
-}
-
 const MSG* CurrentMessage() {
-    return t_current.empty() ? nullptr : &t_current.back();
+    const std::vector<MSG>& handling = TheWindowSystem().handling;
+    return handling.empty() ? nullptr : &handling.back();
 }
 
 UINT CurrentCtlColorKind() {
@@ -278,83 +149,6 @@ void ProcessMessage(MSG& msg) {
     DispatchMessageW(&msg);
 }
 
-LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* w = Lookup(hwnd);
-    if (w == nullptr)
-        return 0;
-    switch (message) {
-        case WM_SETTEXT: {
-            const auto* s = reinterpret_cast<const wchar_t*>(lParam);
-            w->text = s != nullptr ? s : L"";
-            if (w->parent == nullptr)
-                ShellActiveChanged();
-            return TRUE;
-        }
-        case WM_GETTEXT: {
-            auto* buf = reinterpret_cast<wchar_t*>(lParam);
-            const size_t max = static_cast<size_t>(wParam);
-            if (buf == nullptr || max == 0)
-                return 0;
-            const size_t n = std::min(w->text.size(), max - 1);
-            std::copy(w->text.begin(), w->text.begin() + static_cast<std::ptrdiff_t>(n), buf);
-            buf[n] = 0;
-            return static_cast<LRESULT>(n);
-        }
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(w->text.size());
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            BeginPaint(hwnd, &ps);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        case WM_ERASEBKGND: {
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            const bool dialog = w->className == L"#32770";
-            FillRect(reinterpret_cast<HDC>(wParam), &rc,
-                     GetSysColorBrush(dialog ? COLOR_BTNFACE : COLOR_WINDOW));
-            return 1;
-        }
-        case WM_CTLCOLORMSGBOX:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORSCROLLBAR:
-            SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNTEXT));
-            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-            SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        case WM_SETICON: {
-            HICON old = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
-            (wParam == ICON_BIG ? w->iconBig : w->iconSmall) = reinterpret_cast<HICON>(lParam);
-            return reinterpret_cast<LRESULT>(old);
-        }
-        case WM_GETICON:
-            return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
-        case WM_SETFONT:
-            w->font = reinterpret_cast<HFONT>(wParam);
-            if (lParam != 0)
-                InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(w->font);
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE)
-                SendMessage(hwnd, WM_CLOSE, 0, 0);
-            return 0;
-        case WM_CLOSE:
-            DestroyWindow(hwnd);
-            return 0;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace plat
 
 using plat::Lookup;
@@ -409,71 +203,3 @@ LRESULT DispatchMessageW(const MSG* lpMsg) {
     }
     return plat::Dispatch(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
-
-LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return plat::DefaultWindowProc(hWnd, msg, wParam, lParam);
-}
-
-// Message maps and run-time classes -------------------------------------
-
-const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), nullptr};
-
-const CRuntimeClass* CObject::GetRuntimeClass() const {
-    return &classCObject;
-}
-
-BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
-    return GetRuntimeClass()->IsDerivedFrom(pClass);
-}
-
-BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pClass) const {
-    for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass)
-        if (c == pClass)
-            return TRUE;
-    return FALSE;
-}
-
-IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
-
-const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
-    static const AFX_MSGMAP map = {nullptr, entries};
-    return &map;
-}
-
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
-    return GetThisMessageMap();
-}
-
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, WPARAM wParam, LPARAM lParam) {
-    const AFX_MSGMAP_ENTRY* e = FindEntry(WM_COMMAND, static_cast<UINT>(nCode), nID);
-    if (e == nullptr)
-        return FALSE;
-    LRESULT r = 0;
-    e->pfn(this, wParam, lParam, r);
-    return TRUE;
-}
-
-namespace plat {
-
-const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id) {
-    const bool routed = message == WM_COMMAND || message == WM_NOTIFY;
-    for (; map != nullptr; map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nMessage != 0; ++e) {
-            if (e->nCode == kMessageRange) {
-                if (!routed && message >= e->nID && message <= e->nLastID)
-                    return e;
-                continue;
-            }
-            if (e->nMessage != message)
-                continue;
-            if (!routed)
-                return e;
-            if (e->nCode == code && id >= e->nID && id <= e->nLastID)
-                return e;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace plat

@@ -338,17 +338,6 @@ void ExposeScreenArea(const IntRect& area) {
 
 namespace plat {
 
-void SetCursorKind(CursorKind kind) {
-    WindowSystem& ws = TheWindowSystem();
-    ws.cursor = kind;
-    if (ws.presenterOpen)
-        ws.presenter->SetCursor(kind);
-}
-
-}  // namespace plat
-
-namespace plat {
-
 bool RunIdleHook() {
     WindowSystem& ws = TheWindowSystem();
     if (!ws.idleHook)

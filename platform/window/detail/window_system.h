@@ -30,6 +30,7 @@
 #include "platform/window/messages.h"
 #include "platform/window/timer_queue.h"
 
+class CWinApp;
 class CWnd;
 struct HFONT__;
 
@@ -43,6 +44,9 @@ struct DialogAnswer {
     int result = 0;                  // IDOK, IDYES, IDNO, IDCANCEL ...
     std::vector<std::string> paths;  // chosen files or folder (UTF-8)
 };
+
+// Turns dropped files into a message (see SetDropFilesHandler).
+using DropFilesHandler = bool (*)(const InputEvent& event, MSG& msg);
 
 struct WindowRecord {
     HWND handle = nullptr;
@@ -106,11 +110,14 @@ struct WindowSystem {
     MessageQueue posted;
     TimerQueue timers;
     std::vector<InputEvent> input;
+    std::vector<MSG> handling;  // the messages being dispatched, innermost last
+    DropFilesHandler dropFiles = nullptr;
 
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
     CursorKind cursor = CursorKind::Arrow;
+    HCURSOR cursorHandle = nullptr;  // what SetCursor was given last
     POINT cursorPos{0, 0};
     bool quit = false;
     int quitCode = 0;
@@ -119,9 +126,26 @@ struct WindowSystem {
     std::uint64_t paintsBegun = 0;
     std::chrono::steady_clock::time_point lastPresent;
 
-    // Where the application object keeps its main window, so that a
-    // destroyed one is forgotten there.
+    // The device's shell (none on the desktop): its bars, and whether the
+    // task bar shows the start icon.
+    struct Shell {
+        HWND taskBar = nullptr;
+        HWND menuBar = nullptr;
+        HWND sipButton = nullptr;
+        bool startIconShown = true;
+    } shell;
+
+    // The application object, and where it keeps its main window, so that
+    // a destroyed one is forgotten there.
+    CWinApp* app = nullptr;
     CWnd** appMainWindow = nullptr;
+    // The running instance's hold on its identity (the one-instance rule):
+    // the socket and the thread answering second starts on it.
+    struct Instance {
+        int socket = -1;
+        std::thread answering;
+        std::atomic<bool> stop{false};
+    } instance;
 
     // A test's stand-ins for a person: the hook a loop with nothing to do
     // calls instead of waiting, and the answers for the next dialogs.
@@ -183,6 +207,11 @@ void PresentIfDamaged();
 // Invalidates what lies under a screen area in every shown window.
 void ExposeScreenArea(const IntRect& area);
 
+// Input: turns one presenter event into a message (false when it makes
+// none), and takes what the presenter has, waiting up to timeoutMs.
+bool TranslateInput(const InputEvent& e, MSG& msg);
+void PollInput(int timeoutMs);
+
 // The message loop's one step: takes the next message (posted, input,
 // paint, timer), waiting when wait is set. False when nothing came (no
 // wait) or WM_QUIT was taken.
@@ -219,7 +248,6 @@ void RaiseInstance();
 
 // Dropped files become a message through the handler the drop support
 // installs; without one they are ignored.
-using DropFilesHandler = bool (*)(const InputEvent& event, MSG& msg);
 void SetDropFilesHandler(DropFilesHandler handler);
 bool DeliverDroppedFiles(const InputEvent& event, MSG& msg);
 

@@ -1,0 +1,90 @@
+// What a window does with a message nobody handles.
+#include <algorithm>
+
+#include "platform/window/detail/window_system.h"
+#include "platform/window/wnd.h"
+
+namespace plat {
+
+LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* w = Lookup(hwnd);
+    if (w == nullptr)
+        return 0;
+    switch (message) {
+        case WM_SETTEXT: {
+            const auto* s = reinterpret_cast<const wchar_t*>(lParam);
+            w->text = s != nullptr ? s : L"";
+            if (w->parent == nullptr)
+                ShellActiveChanged();
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            auto* buf = reinterpret_cast<wchar_t*>(lParam);
+            const size_t max = static_cast<size_t>(wParam);
+            if (buf == nullptr || max == 0)
+                return 0;
+            const size_t n = std::min(w->text.size(), max - 1);
+            std::copy(w->text.begin(), w->text.begin() + static_cast<std::ptrdiff_t>(n), buf);
+            buf[n] = 0;
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w->text.size());
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND: {
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            const bool dialog = w->className == L"#32770";
+            FillRect(reinterpret_cast<HDC>(wParam), &rc,
+                     GetSysColorBrush(dialog ? COLOR_BTNFACE : COLOR_WINDOW));
+            return 1;
+        }
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORSCROLLBAR:
+            SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNTEXT));
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        case WM_SETICON: {
+            HICON old = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
+            (wParam == ICON_BIG ? w->iconBig : w->iconSmall) = reinterpret_cast<HICON>(lParam);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case WM_GETICON:
+            return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
+        case WM_SETFONT:
+            w->font = reinterpret_cast<HFONT>(wParam);
+            if (lParam != 0)
+                InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(w->font);
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE)
+                SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace plat
+
+LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return plat::DefaultWindowProc(hWnd, msg, wParam, lParam);
+}

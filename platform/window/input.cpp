@@ -1,0 +1,137 @@
+// Input: the presenter's events turned into the window messages of the
+// window under the stylus or with the focus, and dropped files.
+#include "platform/window/detail/window_system.h"
+#include "platform/window/wnd.h"
+
+namespace plat {
+
+namespace {
+
+LPARAM PointParam(int x, int y) {
+    return MAKELPARAM(static_cast<SHORT>(x), static_cast<SHORT>(y));
+}
+
+bool InputBlocked(WindowRecord* w) {
+    for (; w != nullptr; w = w->parent)
+        if ((w->style & WS_DISABLED) != 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Turns one presenter event into a message; false when it makes none.
+bool TranslateInput(const InputEvent& e, MSG& msg) {
+    WindowSystem& ws = TheWindowSystem();
+    msg = MSG{};
+    msg.time = static_cast<DWORD>(ClockNow());
+    msg.pt = POINT{e.x, e.y};
+    switch (e.kind) {
+        case InputEvent::Kind::TapDown:
+        case InputEvent::Kind::TapMove:
+        case InputEvent::Kind::TapUp: {
+            ws.cursorPos = POINT{e.x, e.y};
+            HWND target = ws.capture;
+            if (target == nullptr || Lookup(target) == nullptr) {
+                if (e.kind != InputEvent::Kind::TapDown)
+                    return false;
+                target = WindowFromPoint(POINT{e.x, e.y});
+            }
+            WindowRecord* w = Lookup(target);
+            if (w == nullptr || InputBlocked(w))
+                return false;
+            IntRect c = ClientRectScreen(w);
+            msg.hwnd = target;
+            msg.lParam = PointParam(e.x - c.left, e.y - c.top);
+            if (e.kind == InputEvent::Kind::TapDown) {
+                ws.capture = target;
+                msg.message = WM_LBUTTONDOWN;
+                msg.wParam = MK_LBUTTON;
+            } else if (e.kind == InputEvent::Kind::TapMove) {
+                msg.message = WM_MOUSEMOVE;
+                msg.wParam = MK_LBUTTON;
+            } else {
+                ws.capture = nullptr;
+                msg.message = WM_LBUTTONUP;
+            }
+            return true;
+        }
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp: {
+            HWND target = GetFocus();
+            if (target == nullptr)
+                target = GetActiveWindow();
+            WindowRecord* w = Lookup(target);
+            if (w == nullptr || InputBlocked(w))
+                return false;
+            msg.hwnd = target;
+            msg.message = e.kind == InputEvent::Kind::KeyDown ? WM_KEYDOWN : WM_KEYUP;
+            msg.wParam = static_cast<WPARAM>(e.key);
+            msg.lParam = 1;
+            return true;
+        }
+        case InputEvent::Kind::Text: {
+            HWND target = GetFocus();
+            if (target == nullptr)
+                target = GetActiveWindow();
+            WindowRecord* w = Lookup(target);
+            if (w == nullptr || InputBlocked(w))
+                return false;
+            // One WM_CHAR per character; all but the first go to the queue's
+            // front in order by being handled here one after the other.
+            for (size_t i = 0; i < e.text.size(); ++i) {
+                MSG m = msg;
+                m.hwnd = target;
+                m.message = WM_CHAR;
+                m.wParam = static_cast<WPARAM>(e.text[i]);
+                m.lParam = 1;
+                if (i == 0)
+                    msg = m;
+                else
+                    ws.input.insert(
+                        ws.input.begin() + static_cast<std::ptrdiff_t>(i - 1),
+                        InputEvent{
+                            InputEvent::Kind::Text, 0, 0, 0, std::wstring(1, e.text[i]), {}});
+            }
+            // Only the first character stays in msg; the rest were queued above.
+            return !e.text.empty();
+        }
+        case InputEvent::Kind::Rotate: {
+            RotateDisplay();
+            return false;
+        }
+        case InputEvent::Kind::DropFiles:
+            return DeliverDroppedFiles(e, msg);
+        case InputEvent::Kind::Quit: {
+            HWND target = GetActiveWindow();
+            if (target == nullptr) {
+                PostQuitMessage(0);
+                return false;
+            }
+            msg.hwnd = target;
+            msg.message = WM_SYSCOMMAND;
+            msg.wParam = SC_CLOSE;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PollInput(int timeoutMs) {
+    WindowSystem& ws = TheWindowSystem();
+    OpenPresenterIfNeeded();
+    std::vector<InputEvent> events;
+    ws.presenter->WaitEvents(timeoutMs, events);
+    ws.input.insert(ws.input.end(), events.begin(), events.end());
+}
+
+void SetDropFilesHandler(DropFilesHandler handler) {
+    TheWindowSystem().dropFiles = handler;
+}
+
+bool DeliverDroppedFiles(const InputEvent& event, MSG& msg) {
+    const DropFilesHandler handler = TheWindowSystem().dropFiles;
+    return handler != nullptr && handler(event, msg);
+}
+
+}  // namespace plat
