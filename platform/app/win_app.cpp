@@ -1,21 +1,13 @@
+// The application object and the program's run.
 #include "platform/app/win_app.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstring>
-#include <thread>
 
+#include "platform/app/one_instance.h"
 #include "platform/base/system_info.h"
 #include "platform/window/detail/window_system.h"
 
 namespace plat {
-
-namespace {
-CWinApp* g_app = nullptr;
-}
 
 void MarkDesktopProgram() {
     TheWindowSystem().desktop = true;
@@ -30,7 +22,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCWSTR lpszAppName) {
-    plat::g_app = this;
+    plat::TheWindowSystem().app = this;
     plat::TheWindowSystem().appMainWindow = &m_pMainWnd;
     if (lpszAppName != nullptr) {
         m_strAppName = lpszAppName;
@@ -46,8 +38,8 @@ CWinApp::CWinApp(LPCWSTR lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
-    if (plat::g_app == this) {
-        plat::g_app = nullptr;
+    if (plat::TheWindowSystem().app == this) {
+        plat::TheWindowSystem().app = nullptr;
         plat::TheWindowSystem().appMainWindow = nullptr;
     }
 }
@@ -78,7 +70,7 @@ void CWinApp::SetRegistryKey(LPCSTR key) {
 }
 
 CWinApp* AfxGetApp() {
-    return plat::g_app;
+    return plat::TheWindowSystem().app;
 }
 
 CWnd* AfxGetMainWnd() {
@@ -95,116 +87,6 @@ HINSTANCE AfxGetResourceHandle() {
 void AfxEnableControlContainer() {}
 
 namespace plat {
-
-namespace {
-
-// The socket held by the running instance and the thread answering on it.
-int g_instanceSocket = -1;
-std::thread g_instanceThread;
-std::atomic<bool> g_instanceStop{false};
-
-// 64-bit FNV-1a: the identity's name must fit a socket address.
-std::uint64_t Fnv1a(const std::string& s) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-socklen_t InstanceAddress(const std::string& identity, sockaddr_un& addr) {
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    char name[64];
-    const int n = std::snprintf(name, sizeof name, "plat-instance-%016llx",
-                                static_cast<unsigned long long>(Fnv1a(identity)));
-    // Abstract namespace: the first byte of the path is 0.
-    std::memcpy(addr.sun_path + 1, name, static_cast<size_t>(n));
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
-}
-
-// The running instance's answer: 'Y' when it has a shown top-level window
-// (then raised by its user-interface thread), 'N' otherwise.
-void AnswerLoop(int listener) {
-    while (!g_instanceStop) {
-        const int c = accept(listener, nullptr, nullptr);
-        if (c < 0) {
-            if (g_instanceStop)
-                return;
-            continue;
-        }
-        char request = 0;
-        if (recv(c, &request, 1, 0) == 1) {
-            bool found = false;
-            {
-                WindowSystem& ws = TheWindowSystem();
-                std::lock_guard<std::mutex> hold(ws.screenLock);
-                for (WindowRecord* t : ws.topLevels) {
-                    if (t->alive && (t->style & WS_VISIBLE) != 0 && !t->topmost) {
-                        found = true;
-                        break;
-                    }
-                }
-            }
-            if (found)
-                PostMessage(nullptr, kRaiseInstanceMessage, 0, 0);
-            const char answer = found ? 'Y' : 'N';
-            send(c, &answer, 1, MSG_NOSIGNAL);
-        }
-        close(c);
-    }
-}
-
-}  // namespace
-
-bool ClaimSingleInstance(const std::string& identity, int tries, int intervalMs) {
-    sockaddr_un addr;
-    const socklen_t len = InstanceAddress(identity, addr);
-    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        return true;  // no way to tell: run
-    if (bind(s, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(s, 4) == 0) {
-        if (g_instanceSocket >= 0) {
-            // A process holds one identity; a free one lets it run.
-            close(s);
-            return true;
-        }
-        g_instanceSocket = s;
-        g_instanceStop = false;
-        g_instanceThread = std::thread(AnswerLoop, s);
-        return true;
-    }
-    close(s);
-    for (int i = 0; i < tries; ++i) {
-        if (i > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
-        const int c = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (c < 0)
-            continue;
-        char answer = 0;
-        const char request = 'R';
-        if (connect(c, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
-            send(c, &request, 1, MSG_NOSIGNAL) == 1 && recv(c, &answer, 1, 0) == 1 &&
-            answer == 'Y') {
-            close(c);
-            return false;
-        }
-        close(c);
-    }
-    return true;
-}
-
-void ReleaseSingleInstance() {
-    if (g_instanceSocket < 0)
-        return;
-    g_instanceStop = true;
-    shutdown(g_instanceSocket, SHUT_RDWR);
-    if (g_instanceThread.joinable())
-        g_instanceThread.join();
-    close(g_instanceSocket);
-    g_instanceSocket = -1;
-}
 
 int WinAppMain(int, char**) {
     CWinApp* app = AfxGetApp();

@@ -1,12 +1,9 @@
+// The device's shell: the task bar (captions, the start icon, the OK
+// button), the menu bar and the input panel's button, the screen's
+// metrics, full-screen flags and the display's orientation.
 #include "platform/shell/shell.h"
 
-#include <chrono>
-#include <thread>
-
-#include "platform/base/settings.h"
-#include "platform/shell/connection_manager.h"
 #include "platform/window/detail/window_system.h"
-#include "platform/window/timer_queue.h"
 #include "platform/window/wnd.h"
 
 namespace plat {
@@ -16,10 +13,10 @@ namespace {
 constexpr COLORREF kBarColour = RGB(0, 32, 96);
 constexpr COLORREF kMenuColour = RGB(96, 96, 96);
 
-HWND g_taskBar = nullptr;
-HWND g_menuBar = nullptr;
-HWND g_sipButton = nullptr;
-bool g_startIconShown = true;
+// The shell's part of the window-system record.
+WindowSystem::Shell& ShellState() {
+    return TheWindowSystem().shell;
+}
 
 IntRect ScreenIntRect() {
     Screen& s = TheWindowSystem().screen;
@@ -50,7 +47,7 @@ protected:
         DeleteObject(bar);
         const int h = ShellBarHeight();
         int textLeft = h / 4;
-        if (g_startIconShown) {
+        if (ShellState().startIconShown) {
             // The start icon: a white square with a coloured flag.
             RECT icon{h / 5, h / 5, h - h / 5, h - h / 5};
             HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
@@ -128,19 +125,21 @@ int ShellBarHeight() {
 
 void CreateShellWindows() {
     WindowSystem& ws = TheWindowSystem();
-    if (ws.desktop || g_taskBar != nullptr)
+    if (ws.desktop || ShellState().taskBar != nullptr)
         return;
     const IntRect s = ScreenIntRect();
     const int h = ShellBarHeight();
     // The shell's windows live as long as the process.
     auto* task = new TaskBarWnd();
-    g_taskBar = CreateWindowFor(task, WS_EX_TOPMOST, L"HHTaskBar", L"", WS_POPUP | WS_VISIBLE,
-                                RECT{0, 0, s.right, h}, nullptr, 0);
+    ShellState().taskBar =
+        CreateWindowFor(task, WS_EX_TOPMOST, L"HHTaskBar", L"", WS_POPUP | WS_VISIBLE,
+                        RECT{0, 0, s.right, h}, nullptr, 0);
     auto* menu = new SolidBarWnd(kMenuColour);
-    g_menuBar = CreateWindowFor(menu, WS_EX_TOPMOST, L"menu_worker", L"", WS_POPUP | WS_VISIBLE,
-                                RECT{0, s.bottom - h, s.right, s.bottom}, nullptr, 0);
+    ShellState().menuBar =
+        CreateWindowFor(menu, WS_EX_TOPMOST, L"menu_worker", L"", WS_POPUP | WS_VISIBLE,
+                        RECT{0, s.bottom - h, s.right, s.bottom}, nullptr, 0);
     auto* sip = new SolidBarWnd(RGB(224, 224, 224));
-    g_sipButton = CreateWindowFor(
+    ShellState().sipButton = CreateWindowFor(
         sip, WS_EX_TOPMOST, L"MS_SIPBUTTON", L"", WS_POPUP | WS_VISIBLE,
         RECT{(s.right - 2 * h) / 2, s.bottom - h + 2, (s.right + 2 * h) / 2, s.bottom - 2}, nullptr,
         0);
@@ -159,23 +158,24 @@ void ShellActiveChanged() {
         }
         return;
     }
-    if (g_taskBar != nullptr)
-        InvalidateRect(g_taskBar, nullptr, TRUE);
+    if (ShellState().taskBar != nullptr)
+        InvalidateRect(ShellState().taskBar, nullptr, TRUE);
 }
 
 HWND TaskBarWindow() {
-    return g_taskBar;
+    return ShellState().taskBar;
 }
 HWND MenuBarWindow() {
-    return g_menuBar;
+    return ShellState().menuBar;
 }
 
 RECT CaptionOkButtonRect() {
-    if (g_taskBar == nullptr || !IsWindowVisible(g_taskBar) || !ActiveWantsOk())
+    if (ShellState().taskBar == nullptr || !IsWindowVisible(ShellState().taskBar) ||
+        !ActiveWantsOk())
         return RECT{0, 0, 0, 0};
     RECT r = OkRectLocal();
     POINT p{0, 0};
-    ClientToScreen(g_taskBar, &p);
+    ClientToScreen(ShellState().taskBar, &p);
     return RECT{r.left + p.x, r.top + p.y, r.right + p.x, r.bottom + p.y};
 }
 
@@ -240,16 +240,16 @@ BOOL SHFullScreen(HWND, DWORD dwState) {
     if (plat::TheWindowSystem().desktop)
         return FALSE;
     if ((dwState & SHFS_HIDETASKBAR) != 0)
-        ShowWindow(plat::g_taskBar, SW_HIDE);
+        ShowWindow(plat::ShellState().taskBar, SW_HIDE);
     if ((dwState & SHFS_SHOWTASKBAR) != 0)
-        ShowWindow(plat::g_taskBar, SW_SHOWNA);
+        ShowWindow(plat::ShellState().taskBar, SW_SHOWNA);
     if ((dwState & SHFS_HIDESIPBUTTON) != 0)
-        ShowWindow(plat::g_sipButton, SW_HIDE);
+        ShowWindow(plat::ShellState().sipButton, SW_HIDE);
     if ((dwState & SHFS_SHOWSIPBUTTON) != 0)
-        ShowWindow(plat::g_sipButton, SW_SHOWNA);
+        ShowWindow(plat::ShellState().sipButton, SW_SHOWNA);
     if ((dwState & (SHFS_HIDESTARTICON | SHFS_SHOWSTARTICON)) != 0) {
-        plat::g_startIconShown = (dwState & SHFS_SHOWSTARTICON) != 0;
-        InvalidateRect(plat::g_taskBar, nullptr, TRUE);
+        plat::ShellState().startIconShown = (dwState & SHFS_SHOWSTARTICON) != 0;
+        InvalidateRect(plat::ShellState().taskBar, nullptr, TRUE);
     }
     return TRUE;
 }
@@ -257,9 +257,9 @@ BOOL SHFullScreen(HWND, DWORD dwState) {
 HWND SHFindMenuBar(HWND hwnd) {
     if (!plat::EnsureStarted())
         return nullptr;
-    if (!IsWindow(hwnd) || !IsWindow(plat::g_menuBar))
+    if (!IsWindow(hwnd) || !IsWindow(plat::ShellState().menuBar))
         return nullptr;
-    return plat::g_menuBar;
+    return plat::ShellState().menuBar;
 }
 
 BOOL SHInitExtraControls() {
@@ -283,40 +283,4 @@ LONG ChangeDisplaySettingsEx(LPCWSTR, LPDEVMODE lpDevMode, HWND, DWORD dwflags, 
         plat::BroadcastSettingChange();
     }
     return DISP_CHANGE_SUCCESSFUL;
-}
-
-// The connection manager -----------------------------------------------
-
-const GUID IID_DestNetInternet = {
-    0x436ef144, 0xb4fb, 0x4863, {0xa0, 0x41, 0x8f, 0x90, 0x5a, 0x62, 0xc5, 0x72}};
-
-HRESULT ConnMgrEstablishConnectionSync(CONNMGR_CONNECTIONINFO* pConnInfo, HANDLE* phConnection,
-                                       DWORD dwTimeout, DWORD* pdwStatus) {
-    if (pConnInfo == nullptr || phConnection == nullptr ||
-        pConnInfo->cbSize != sizeof(CONNMGR_CONNECTIONINFO))
-        return E_FAIL;
-    const std::string mode = plat::Setting("PLAT_CONNMGR").value_or("");
-    if (mode == "fail") {
-        if (pdwStatus != nullptr)
-            *pdwStatus = CONNMGR_STATUS_CONNECTIONFAILED;
-        return E_FAIL;
-    }
-    if (mode == "timeout") {
-        if (plat::VirtualClockInUse())
-            plat::AdvanceVirtualClock(dwTimeout);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(dwTimeout));
-        if (pdwStatus != nullptr)
-            *pdwStatus = CONNMGR_STATUS_WAITINGCONNECTION;
-        return static_cast<HRESULT>(0x80070102u);  // the wait's time-out
-    }
-    static plat::KernelObject connection;
-    *phConnection = &connection;
-    if (pdwStatus != nullptr)
-        *pdwStatus = CONNMGR_STATUS_CONNECTED;
-    return S_OK;
-}
-
-HRESULT ConnMgrReleaseConnection(HANDLE, LONG) {
-    return S_OK;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/app/dialog.h"
+#include "platform/app/one_instance.h"
 #include "platform/app/win_app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resources.h"

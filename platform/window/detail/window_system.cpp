@@ -334,10 +334,6 @@ void ExposeScreenArea(const IntRect& area) {
     AddDamageLocked(area);
 }
 
-}  // namespace plat
-
-namespace plat {
-
 bool RunIdleHook() {
     WindowSystem& ws = TheWindowSystem();
     if (!ws.idleHook)
