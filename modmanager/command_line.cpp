@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "platform/base/code_page.h"
-#include "platform/base/system_info.h"
 
 CString ToolCommandHead(const CString& javaLoaderPath) {
     return "\"" + javaLoaderPath + "\"";

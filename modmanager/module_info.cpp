@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/base/mbstring.h"
-#include "platform/base/system_info.h"
+#include "platform/base/code_page.h"
 
 const char g_szSystemPrefix[] = "net_rim_";
 const int g_nSystemPrefixLen = static_cast<int>(std::strlen(g_szSystemPrefix));

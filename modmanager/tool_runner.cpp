@@ -5,7 +5,7 @@
 
 #include "platform/base/mbstring.h"
 #include "platform/process/process.h"
-#include "platform/base/system_info.h"
+#include "platform/base/module_path.h"
 
 namespace {
 

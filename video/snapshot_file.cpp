@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/base/system_info.h"
+#include "platform/base/device_folders.h"
+#include "platform/base/local_time.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/base/code_page.h"
 #include "platform/base/device_locale.h"
-#include "platform/base/system_info.h"
+#include "platform/base/module_path.h"
 #include "platform/registry/data_protection.h"
 #include "viewer/ini_file.h"
 #include "viewer/skin_dialog.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/base/system_info.h"
+#include "platform/base/code_page.h"
 
 namespace {
 

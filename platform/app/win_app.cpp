@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/app/one_instance.h"
-#include "platform/base/system_info.h"
+#include "platform/base/module_path.h"
 #include "platform/window/detail/window_system.h"
 
 namespace plat {

@@ -281,6 +281,16 @@ bool IsDBCSLeadByte(BYTE b) {
     }
 }
 
+// File names on Linux are bytes, shown to the user as UTF-8; the programs
+// see them in the ANSI code page.
+std::string PathToAnsi(const std::filesystem::path& p) {
+    return WideToAnsi(Utf8ToWide(p.string()));
+}
+
+std::filesystem::path AnsiToPath(std::string_view ansi) {
+    return std::filesystem::path(WideToUtf8(AnsiToWide(ansi)));
+}
+
 }  // namespace plat
 
 UINT GetACP() {

@@ -10,6 +10,7 @@
 // same value, as on the device).
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ std::wstring Utf16ToWide(std::u16string_view utf16);
 std::string WideToUtf8(std::wstring_view wide);
 std::wstring Utf8ToWide(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view ansi);
+
+// A path in the 8-bit (ANSI) form the programs see, and back.
+std::string PathToAnsi(const std::filesystem::path& p);
+std::filesystem::path AnsiToPath(std::string_view ansi);
 
 // True when the byte starts a double-byte character in the ANSI code page.
 bool IsDBCSLeadByte(BYTE b);

@@ -8,7 +8,7 @@
 #include "platform/app/dialog.h"
 #include "platform/app/win_app.h"
 #include "platform/base/code_page.h"
-#include "platform/base/system_info.h"
+#include "platform/base/module_path.h"
 #include "platform/controls/button.h"
 #include "platform/controls/control_paint.h"
 #include "platform/resources/resources.h"

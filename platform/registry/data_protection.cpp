@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/base/system_info.h"
+#include "platform/base/device_folders.h"
 
 namespace plat {
 namespace {

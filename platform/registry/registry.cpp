@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/code_page.h"
-#include "platform/base/system_info.h"
+#include "platform/base/device_folders.h"
 
 namespace plat {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/base/settings.h"
-#include "platform/base/system_info.h"
+#include "platform/base/device_folders.h"
 
 namespace jlsim {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/base/system_info.h"
+#include "platform/base/local_time.h"
 
 namespace fs = std::filesystem;
 
