@@ -18,6 +18,16 @@ bool InputBlocked(WindowRecord* w) {
     return false;
 }
 
+// Where keys and text go: the focus, else the active window; none when
+// that window or one of its parents is disabled.
+HWND KeyTarget() {
+    HWND target = GetFocus();
+    if (target == nullptr)
+        target = GetActiveWindow();
+    WindowRecord* w = Lookup(target);
+    return w != nullptr && !InputBlocked(w) ? target : nullptr;
+}
+
 }  // namespace
 
 // Turns one presenter event into a message; false when it makes none.
@@ -58,11 +68,8 @@ bool TranslateInput(const InputEvent& e, MSG& msg) {
         }
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp: {
-            HWND target = GetFocus();
+            const HWND target = KeyTarget();
             if (target == nullptr)
-                target = GetActiveWindow();
-            WindowRecord* w = Lookup(target);
-            if (w == nullptr || InputBlocked(w))
                 return false;
             msg.hwnd = target;
             msg.message = e.kind == InputEvent::Kind::KeyDown ? WM_KEYDOWN : WM_KEYUP;
@@ -71,11 +78,8 @@ bool TranslateInput(const InputEvent& e, MSG& msg) {
             return true;
         }
         case InputEvent::Kind::Text: {
-            HWND target = GetFocus();
+            const HWND target = KeyTarget();
             if (target == nullptr)
-                target = GetActiveWindow();
-            WindowRecord* w = Lookup(target);
-            if (w == nullptr || InputBlocked(w))
                 return false;
             // One WM_CHAR per character; all but the first go to the queue's
             // front in order by being handled here one after the other.
