@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "documents_folder.h"
 #include "platform/base/local_time.h"
 
 namespace fs = std::filesystem;
@@ -48,22 +49,11 @@ Bytes ReadWithImageMagick(const fs::path& path) {
 class SnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/video-snapshot-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("PLAT_DOCUMENTS_DIR", pattern, 1);
+        ASSERT_FALSE(m_docs.Path().empty());
+        m_dir = m_docs.Path();
     }
-    void TearDown() override {
-        unsetenv("PLAT_DOCUMENTS_DIR");
-        fs::remove_all(m_dir);
-    }
-    std::vector<fs::path> Files() const {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(m_dir)) {
-            files.push_back(entry.path());
-        }
-        return files;
-    }
+    std::vector<fs::path> Files() const { return m_docs.Files(); }
+    DocumentsFolder m_docs;
     fs::path m_dir;
 };
 

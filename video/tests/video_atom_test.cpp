@@ -1,13 +1,11 @@
 // The video window's life: starting, starting again, stopping, a decoder
 // that cannot be opened, announced sizes against the pictures that come,
 // and snapshots that wait for the next picture.
-#include <unistd.h>
-
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "documents_folder.h"
 #include "video_window_fixture.h"
 
 extern "C" {
@@ -159,25 +157,10 @@ TEST_F(VideoWindowTest, ADecoderThatCannotBeOpenedStillTakesEveryFrame) {
 class SnapshotTest : public VideoWindowTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/video-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        setenv("PLAT_DOCUMENTS_DIR", pattern, 1);
+        ASSERT_FALSE(m_docs.Path().empty());
         VideoWindowTest::SetUp();
     }
-    void TearDown() override {
-        VideoWindowTest::TearDown();
-        unsetenv("PLAT_DOCUMENTS_DIR");
-        std::filesystem::remove_all(m_folder);
-    }
-    std::vector<std::filesystem::path> Files() const {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
-            files.push_back(entry.path());
-        }
-        return files;
-    }
-    std::filesystem::path m_folder;
+    DocumentsFolder m_docs;
 };
 
 TEST_F(SnapshotTest, ARequestWithoutVideoIsAnsweredByTheNextPictureAfterAStopAndAStart) {
@@ -187,7 +170,7 @@ TEST_F(SnapshotTest, ARequestWithoutVideoIsAnsweredByTheNextPictureAfterAStopAnd
 
     m_video->RequestSnapshot();
     m_video->StopVideo();
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(m_docs.Files().empty());
     // P frames first: the request waits through the failed decodes for the
     // I frame at 10, the first picture.
     Queue(frames, 1, 1 + kUntrimmed);
@@ -195,7 +178,7 @@ TEST_F(SnapshotTest, ARequestWithoutVideoIsAnsweredByTheNextPictureAfterAStopAnd
     ASSERT_TRUE(DecodeAndStop(kUntrimmed));
     EXPECT_EQ(m_log.Outcomes(), Runs({{'F', 9}, {'S', 10}}));
 
-    const std::vector<std::filesystem::path> files = Files();
+    const std::vector<std::filesystem::path> files = m_docs.Files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename().string().rfind("image_", 0), 0u);
     const Bytes file = ReadFileBytes(files[0].string());

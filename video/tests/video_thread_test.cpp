@@ -2,12 +2,9 @@
 // over and over, with snapshots asked for and the view switched, while
 // frames arrive from a receive thread of their own. Run under the thread
 // sanitizer (label threads).
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
+#include "documents_folder.h"
 #include "video_window_fixture.h"
 
 namespace {
@@ -15,9 +12,8 @@ namespace {
 class DecodeThread : public vtest::VideoWindowTest {};
 
 TEST_F(DecodeThread, StartsAndStopsWhileFramesArrive) {
-    char pattern[] = "/tmp/video-thread-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    setenv("PLAT_DOCUMENTS_DIR", pattern, 1);
+    const DocumentsFolder docs;  // for the snapshots asked for
+    ASSERT_FALSE(docs.Path().empty());
 
     const std::vector<Bytes> frames = LoadFixture("ip_176x144");
     std::atomic<bool> stop{false};
@@ -54,9 +50,6 @@ TEST_F(DecodeThread, StartsAndStopsWhileFramesArrive) {
     m_video->StopVideo();
     EXPECT_GT(m_log.Count("Decode succeed\n"), 0);
     EXPECT_EQ(m_video->QueuedFrames(), 0);
-
-    unsetenv("PLAT_DOCUMENTS_DIR");
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
