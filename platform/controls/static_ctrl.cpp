@@ -22,6 +22,10 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Invalidate(TRUE);
             return result;
         }
+        case WM_ERASEBKGND:
+            // Its painting fills the background, so a label drawn by a
+            // subclass shows what lies beneath where that leaves off.
+            return TRUE;
         case WM_PAINT:
             Paint();
             return 0;

@@ -5,7 +5,9 @@
 // code that draws a label itself may pass the style word as format flags.
 // The label's own painting asks the parent for colours (WM_CTLCOLORSTATIC),
 // fills with the brush it gets (the platform's face colour without one) and
-// draws the text word-wrapped from the top. Setting the text repaints it.
+// draws the text word-wrapped from the top. It erases nothing beforehand:
+// a subclass that paints its own way leaves whatever lies beneath where it
+// paints nothing. Setting the text repaints it.
 #pragma once
 
 #include "platform/window/wnd.h"

@@ -6,6 +6,7 @@
 namespace {
 
 using control_test::ControlTest;
+using control_test::kParentColour;
 using control_test::OnScreen;
 
 // Leftmost and rightmost columns of a rectangle that hold a pixel of colour.
@@ -21,6 +22,41 @@ std::pair<int, int> InkColumns(const RECT& r, COLORREF colour) {
         }
     }
     return {first, last};
+}
+
+// A label that paints its own way and leaves parts unpainted (a text
+// over no background) shows what lies beneath there: the label erases
+// nothing, its own painting fills its background.
+class TextOnlyLabel : public CStatic {
+protected:
+    void OnPaint() {
+        CPaintDC dc(this);
+        dc.SetBkMode(TRANSPARENT);
+        CRect client;
+        GetClientRect(&client);
+        dc.DrawText(L"Pelmora", -1, &client, DT_LEFT);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TextOnlyLabel, CStatic)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(ControlTest, ALabelErasesNothing) {
+    const CRect area(10, 10, 230, 40);
+    TextOnlyLabel label;
+    ASSERT_TRUE(label.Create(L"", WS_CHILD | WS_VISIBLE, area, &parent, 300));
+    plat::RunUntilIdle();
+    label.Invalidate(TRUE);
+    plat::RunUntilIdle();
+    EXPECT_EQ(plat::ReadPixelRgb(area.right - 1, area.bottom - 1), OnScreen(kParentColour));
+    EXPECT_EQ(plat::ReadPixelRgb(area.left, area.bottom - 1), OnScreen(kParentColour));
+    // A plain label still paints its whole background.
+    CStatic plain;
+    ASSERT_TRUE(plain.Create(L"", WS_CHILD | WS_VISIBLE, CRect(10, 50, 230, 80), &parent, 301));
+    plat::RunUntilIdle();
+    EXPECT_NE(plat::ReadPixelRgb(229, 79), OnScreen(kParentColour));
 }
 
 TEST_F(ControlTest, LabelAlignmentFollowsItsStyle) {
