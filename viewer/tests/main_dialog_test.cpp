@@ -66,6 +66,23 @@ TEST_F(MainDialog, AFreshViewerShowsItsFirstChannelsAnEmptyStatusAndPlay) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
+TEST_F(MainDialog, TheApplicationRunsTheMainDialogOnceAndEndsWithIt) {
+    plat::ModalScript script;
+    script
+        .Then("the main dialog runs as the main window",
+              [&] {
+                  auto* dlg = dynamic_cast<CKalvonDlg*>(m_app.m_pMainWnd);
+                  ASSERT_NE(dlg, nullptr);
+                  EXPECT_TRUE(dlg->IsWindowVisible());
+                  EXPECT_EQ(dlg->GetParent(), nullptr);
+              })
+        .Press(VK_ESCAPE);
+    // FALSE: the framework runs no loop of its own after the dialog.
+    EXPECT_FALSE(m_app.InitInstance());
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    EXPECT_EQ(m_app.m_strRegistryKey, L"Local AppWizard-Generated Applications");
+}
+
 TEST_F(MainDialog, WithoutANetworkTheBoxComesOnceAndStartUpGoesOn) {
     struct Case {
         const char* mode;  // PLAT_CONNMGR
