@@ -1,5 +1,7 @@
 #include "viewer/history_text.h"
 
+#include <climits>
+
 #include "viewer/config.h"
 
 namespace {
@@ -92,4 +94,33 @@ CString AddToValueList(const CString& list, const CString& value) {
         return list;
     }
     return list + value + kItemSeparator;
+}
+
+int TextNumber(const CString& text) {
+    const std::wstring& s = text.str();
+    size_t i = 0;
+    // The C library's white space: blank, tab, line feed, vertical tab,
+    // form feed, carriage return.
+    while (i < s.size() && (s[i] == L' ' || (s[i] >= L'\t' && s[i] <= L'\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == L'+' || s[i] == L'-')) {
+        negative = s[i] == L'-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < s.size() && s[i] >= L'0' && s[i] <= L'9'; ++i) {
+        value = value * 10 + (s[i] - L'0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            value = static_cast<long long>(INT_MAX) + 1;  // saturated; later digits change nothing
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    return static_cast<int>(value);
 }

@@ -47,3 +47,10 @@ bool IsValueListItem(const CString& list, const CString& value);
 
 // The list with value and "@.@" appended, unless value is an item already.
 CString AddToValueList(const CString& list, const CString& value);
+
+// A number typed by the user (port, channel) as the C library's atoi reads
+// it: leading white space, one optional sign, the decimal digits up to the
+// first other character; no digits give 0. The text itself stays as typed
+// wherever it is stored. A number beyond 32 bits gives the nearest 32-bit
+// value.
+int TextNumber(const CString& text);

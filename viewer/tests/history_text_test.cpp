@@ -81,6 +81,38 @@ TEST(HistoryTextTest, ValueListItemsAndMembership) {
     }
 }
 
+TEST(HistoryTextTest, TypedNumbersReadAsTheCLibraryReadsThem) {
+    struct Case {
+        const wchar_t* text;
+        int number;
+    };
+    const Case cases[] = {
+        {L"8000", 8000},
+        {L" 80", 80},
+        {L"\t\n\v\f\r7", 7},
+        {L"8000x", 8000},
+        {L"+12", 12},
+        {L"-1", -1},
+        {L"", 0},
+        {L"abc", 0},
+        {L"- 5", 0},
+        {L"+-5", 0},
+        {L"x80", 0},
+        {L"65536", 65536},
+        {L"0040", 40},
+        {L"2147483647", 2147483647},
+        {L"2147483648", 2147483647},
+        {L"99999999999999999999", 2147483647},
+        {L"-2147483648", -2147483647 - 1},
+        {L"-99999999999999999999", -2147483647 - 1},
+        // A full-width digit is no decimal digit.
+        {L"\uFF18", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextNumber(c.text), c.number) << U8(c.text);
+    }
+}
+
 class HistoryRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
