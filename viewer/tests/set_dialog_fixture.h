@@ -1,0 +1,138 @@
+// What the settings dialog's tests share: a headless screen, the viewer's
+// application object with the shipped texts loaded, a device folder of
+// their own (the registry and the protection key), and small steps that
+// drive the dialog as a person would.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/base/code_page.h"
+#include "platform/controls/control_paint.h"
+#include "platform/testing/modal_script.h"
+#include "platform/testing/test_interface.h"
+#include "viewer/history_text.h"
+#include "viewer/kalvon_app.h"
+#include "viewer/reg_string.h"
+#include "viewer/set_dialog.h"
+#include "viewer/skin_dialog.h"
+
+// Readable failures: rectangles as their four edges, texts in UTF-8.
+inline void PrintTo(const CRect& r, std::ostream* os) {
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+inline void PrintTo(const CStringW& s, std::ostream* os) {
+    *os << '"' << plat::WideToUtf8(s.str()) << '"';
+}
+
+namespace settings_test {
+
+inline std::string U8(const CString& s) {
+    return plat::WideToUtf8(s.str());
+}
+
+// An interface text of the shipped config.txt; none of those the dialog
+// shows is empty.
+inline std::wstring Text(const wchar_t* key) {
+    const CString text = CSkinDialog().GetLangString(key);
+    EXPECT_FALSE(text.IsEmpty()) << "no text for " << plat::WideToUtf8(key);
+    return text.str();
+}
+
+// Registry values under the settings key, as the dialog reads them.
+inline void Put(const CString& name, const CString& text) {
+    CString ignored;
+    ReadRegString(KALVON_SETTINGS_KEY, name, ignored);  // makes the key
+    ASSERT_TRUE(WriteRegString(KALVON_SETTINGS_KEY, name, text));
+}
+inline CString Get(const CString& name) {
+    CString text;
+    ReadRegString(KALVON_SETTINGS_KEY, name, text);
+    return text;
+}
+inline CString History(int index) {
+    return Get(HistoryValueName(index));
+}
+
+inline CString TextOf(const CWnd* control) {
+    CString text;
+    if (control != nullptr) {
+        control->GetWindowText(text);
+    }
+    return text;
+}
+inline std::vector<CString> Items(const CComboBox* combo) {
+    std::vector<CString> items;
+    for (int i = 0; combo != nullptr && i < combo->GetCount(); ++i) {
+        CString item;
+        combo->GetLBText(i, item);
+        items.push_back(item);
+    }
+    return items;
+}
+inline CRect ScreenRect(const CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    return r;
+}
+
+// Opens a drop-down by a tap on its field and taps the list's row of
+// item index (among the first rows shown).
+inline void Pick(plat::ModalScript& script, CComboBox* const& combo, int index) {
+    script
+        .Then("open the list",
+              [&combo] {
+                  ASSERT_NE(combo, nullptr);
+                  const CRect f = ScreenRect(combo);
+                  plat::Tap(f.right - 3, f.CenterPoint().y);
+              })
+        .Then("tap item " + std::to_string(index), [&combo, index] {
+            ASSERT_TRUE(combo->GetDroppedState());
+            // Rows are the font's line and 2 pixels, under the field
+            // inside a 1-pixel border.
+            const int row = plat::FontLineHeight(plat::ControlFont(combo)) + 2;
+            const CRect f = ScreenRect(combo);
+            plat::Tap(f.left + 10, f.bottom + 1 + index * row + row / 2);
+        });
+}
+
+// Empties a field by keys (End, then Backspace) and types text into it.
+inline void Retype(plat::ModalScript& script, UINT id, const std::wstring& text) {
+    script.TapItem(static_cast<int>(id)).Press(VK_END).Then("backspace all", [] {
+        for (int i = 0; i < 64; ++i) {
+            plat::PressKey(VK_BACK);
+        }
+    });
+    if (!text.empty()) {
+        script.Type(text);
+    }
+}
+
+class SetDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string dir = (std::filesystem::temp_directory_path() / "settings-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+        m_dir = dir;
+        ::setenv("PLAT_DEVICE_DIR", m_dir.c_str(), 1);
+        ASSERT_TRUE(plat::StartHeadless());
+        // As the main dialog does when the viewer starts.
+        m_app.m_setText.LoadTexts();
+    }
+    void TearDown() override {
+        plat::SetIdleHook(nullptr);
+        plat::RunUntilIdle();
+        ::unsetenv("PLAT_DEVICE_DIR");
+        std::filesystem::remove_all(m_dir);
+    }
+
+    CKalvonApp m_app;
+    std::filesystem::path m_dir;
+};
+
+}  // namespace settings_test
