@@ -1,11 +1,9 @@
-// What the settings dialog's tests share: a headless screen, the viewer's
-// application object with the shipped texts loaded, a device folder of
-// their own (the registry and the protection key), and small steps that
+// What the settings dialog's tests share: the viewer's fixture with the
+// shipped texts, the registry values of the dialog, and small steps that
 // drive the dialog as a person would.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <ostream>
@@ -17,10 +15,12 @@
 #include "platform/testing/modal_script.h"
 #include "platform/testing/test_interface.h"
 #include "viewer/history_text.h"
+#include "viewer/config.h"
 #include "viewer/kalvon_app.h"
 #include "viewer/reg_string.h"
 #include "viewer/set_dialog.h"
 #include "viewer/skin_dialog.h"
+#include "viewer/tests/viewer_fixture.h"
 
 // Readable failures: rectangles as their four edges, texts in UTF-8.
 inline void PrintTo(const CRect& r, std::ostream* os) {
@@ -113,26 +113,19 @@ inline void Retype(plat::ModalScript& script, UINT id, const std::wstring& text)
     }
 }
 
-class SetDialogTest : public ::testing::Test {
+// The viewer's fixture (its own folder for config.txt and the device's
+// files) with the shipped config.txt in that folder and the settings
+// dialog's texts loaded from it.
+class SetDialogTest : public viewer_test::ViewerTest {
 protected:
     void SetUp() override {
-        std::string dir = (std::filesystem::temp_directory_path() / "settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        m_dir = dir;
-        ::setenv("PLAT_DEVICE_DIR", m_dir.c_str(), 1);
-        ASSERT_TRUE(plat::StartHeadless());
+        viewer_test::ViewerTest::SetUp();
+        std::error_code ec;
+        std::filesystem::copy_file(GetModuleDirectory().str() + L"config.txt", ConfigFile(), ec);
+        ASSERT_FALSE(ec) << "no config.txt beside the program";
         // As the main dialog does when the viewer starts.
         m_app.m_setText.LoadTexts();
     }
-    void TearDown() override {
-        plat::SetIdleHook(nullptr);
-        plat::RunUntilIdle();
-        ::unsetenv("PLAT_DEVICE_DIR");
-        std::filesystem::remove_all(m_dir);
-    }
-
-    CKalvonApp m_app;
-    std::filesystem::path m_dir;
 };
 
 }  // namespace settings_test

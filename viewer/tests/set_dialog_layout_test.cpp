@@ -64,18 +64,6 @@ const Example* ThisScreen() {
     return nullptr;
 }
 
-CRect ItemRect(const CWnd& dlg, UINT id) {
-    CWnd* item = dlg.GetDlgItem(static_cast<int>(id));
-    if (item == nullptr) {
-        ADD_FAILURE() << "no control " << id;
-        return CRect();
-    }
-    CRect r;
-    item->GetWindowRect(&r);
-    dlg.ScreenToClient(&r);
-    return r;
-}
-
 class SetDialogLayout : public SetDialogTest {};
 
 TEST_F(SetDialogLayout, TheLayoutFormulasGiveTheWorkedExamples) {
