@@ -60,17 +60,7 @@ void CButton::SetPressed(bool pressed) {
     Invalidate(FALSE);
 }
 
-void CButton::Clicked() {
-    CWnd* parent = GetParent();
-    if (parent == nullptr) {
-        return;
-    }
-    ::SendMessage(parent->GetSafeHwnd(), WM_COMMAND,
-                  MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), BN_CLICKED),
-                  reinterpret_cast<LPARAM>(m_hWnd));
-}
-
-LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> CButton::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_LBUTTONDOWN:
             m_tracking = true;
@@ -97,7 +87,7 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // The parent may destroy this button in its handler: nothing of
             // the object is touched after the notification.
             if (inside) {
-                Clicked();
+                NotifyParent(BN_CLICKED);
             }
             return 0;
         }
@@ -106,7 +96,7 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             SetPressed(false);
             return 0;
         case BM_CLICK:
-            Clicked();
+            NotifyParent(BN_CLICKED);
             return 0;
         case BM_GETSTATE:
             return static_cast<LRESULT>(GetState());
@@ -118,31 +108,19 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Invalidate(TRUE);
             return result;
         }
-        case WM_ERASEBKGND: {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            CRect client;
-            GetClientRect(&client);
-            plat::FillControlBackground(this, dc, client, WM_CTLCOLORBTN, plat::kControlFace);
-            return TRUE;
-        }
-        case WM_PAINT:
-            Paint();
-            return 0;
         case WM_GETDLGCODE:
             return DLGC_BUTTON;
         default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+            return std::nullopt;
     }
 }
 
-void CButton::Paint() {
-    PAINTSTRUCT ps{};
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (dc == nullptr) {
-        return;
-    }
-    CRect client;
-    GetClientRect(&client);
+BOOL CButton::EraseBackground(CDC& dc, const CRect& client) {
+    plat::FillControlBackground(this, dc, client, WM_CTLCOLORBTN, plat::kControlFace);
+    return TRUE;
+}
+
+void CButton::Paint(CPaintDC& dc, const CRect& client) {
     if (IsOwnerDraw(GetStyle())) {
         DRAWITEMSTRUCT request{};
         request.CtlType = ODT_BUTTON;
@@ -154,16 +132,15 @@ void CButton::Paint() {
         request.hwndItem = m_hWnd;
         request.hDC = dc;
         request.rcItem = client;
-        const HWND self = m_hWnd;
+        // The owner may destroy this button in its handler: nothing of the
+        // object is touched after the request.
         if (CWnd* parent = GetParent()) {
             ::SendMessage(parent->GetSafeHwnd(), WM_DRAWITEM, request.CtlID,
                           reinterpret_cast<LPARAM>(&request));
         }
-        ::EndPaint(self, &ps);
         return;
     }
     PaintPlain(dc, client);
-    ::EndPaint(m_hWnd, &ps);
 }
 
 void CButton::PaintPlain(HDC dc, const RECT& rect) {

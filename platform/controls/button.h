@@ -13,6 +13,7 @@
 // WM_CTLCOLORBTN; a plain button uses the brush it gets for its face.
 #pragma once
 
+#include "platform/window/painted_window.h"
 #include "platform/window/wnd.h"
 
 #define BS_PUSHBUTTON 0x00000000L
@@ -26,7 +27,7 @@
 #define BST_PUSHED 0x0004
 #define BST_FOCUS 0x0008
 
-class CButton : public CWnd {
+class CButton : public plat::PaintedWindow<> {
     DECLARE_DYNAMIC(CButton)
 
 public:
@@ -47,13 +48,13 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Paint(CPaintDC& dc, const CRect& client) override;
+    BOOL EraseBackground(CDC& dc, const CRect& client) override;
 
 private:
-    void Paint();
     void PaintPlain(HDC dc, const RECT& rect);
     void SetPressed(bool pressed);
-    void Clicked();
 
     bool m_tracking = false;  // a tap went down on the button and is held
     bool m_pressed = false;   // ... and is inside it now

@@ -329,7 +329,7 @@ LRESULT CComboBox::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> CComboBox::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= CB_ADDSTRING && message <= CB_GETDROPPEDSTATE) {
         return Message(message, wParam, lParam);
     }
@@ -413,24 +413,12 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return CWnd::DefWindowProc(message, wParam, lParam);
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_WANTARROWS;
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return TRUE;
         default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+            return std::nullopt;
     }
 }
 
-void CComboBox::Paint() {
-    PAINTSTRUCT ps{};
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (dc == nullptr) {
-        return;
-    }
-    CRect client;
-    GetClientRect(&client);
+void CComboBox::Paint(CPaintDC& dc, const CRect& client) {
     ::SetTextColor(dc, plat::kFieldText);
     plat::FillControlBackground(this, dc, client, WM_CTLCOLOREDIT, plat::kFieldBackground);
     const int buttonWidth = ButtonWidth(client.Height());
@@ -452,5 +440,8 @@ void CComboBox::Paint() {
     plat::DrawFrame(dc, button, plat::kControlFrame);
     plat::DrawDownArrow(dc, button);
     plat::DrawFrame(dc, client, plat::kControlFrame);
-    ::EndPaint(m_hWnd, &ps);
+}
+
+BOOL CComboBox::EraseBackground(CDC&, const CRect&) {
+    return TRUE;  // the paint fills the whole client area
 }

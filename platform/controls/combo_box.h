@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/controls/edit_text.h"
+#include "platform/window/painted_window.h"
 #include "platform/window/wnd.h"
 
 #define CBS_DROPDOWN 0x0002L
@@ -53,7 +54,7 @@ namespace plat {
 class ComboList;
 }
 
-class CComboBox : public CWnd {
+class CComboBox : public plat::PaintedWindow<> {
     DECLARE_DYNAMIC(CComboBox)
 
 public:
@@ -83,7 +84,9 @@ public:
     static int ButtonWidth(int fieldHeight) { return fieldHeight; }
 
 protected:
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Paint(CPaintDC& dc, const CRect& client) override;
+    BOOL EraseBackground(CDC& dc, const CRect& client) override;
     void PreSubclassWindow() override;
 
 private:
@@ -102,7 +105,6 @@ private:
     void OpenList();
     void CloseList();
     void Picked(int index);
-    void Paint();
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
 
     std::vector<Item> m_items;

@@ -89,7 +89,7 @@ void ComboList::Tap(POINT p, bool up) {
     HoldTaps();
 }
 
-LRESULT ComboList::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> ComboList::Handle(UINT message, WPARAM, LPARAM lParam) {
     const POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     switch (message) {
         case WM_LBUTTONDOWN:
@@ -104,24 +104,12 @@ LRESULT ComboList::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP:
             Tap(p, true);
             return 0;
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return TRUE;
         default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+            return std::nullopt;
     }
 }
 
-void ComboList::Paint() {
-    PAINTSTRUCT ps{};
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (dc == nullptr) {
-        return;
-    }
-    CRect client;
-    GetClientRect(&client);
+void ComboList::Paint(CPaintDC& dc, const CRect& client) {
     FillColour(dc, client, kFieldBackground);
     HGDIOBJ previous = ::SelectObject(dc, ControlFont(m_owner));
     ::SetBkMode(dc, TRANSPARENT);
@@ -158,7 +146,10 @@ void ComboList::Paint() {
                         std::min(thumbTop + thumbHeight, static_cast<int>(client.bottom) - w)},
                    kControlPressed);
     }
-    ::EndPaint(m_hWnd, &ps);
+}
+
+BOOL ComboList::EraseBackground(CDC&, const CRect&) {
+    return TRUE;  // the paint fills the whole client area
 }
 
 }  // namespace plat

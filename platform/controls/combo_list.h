@@ -9,7 +9,7 @@ namespace plat {
 // The open list of a combo box: a top-most pop-up under (or over) the
 // field. While it is open it holds the taps, so that a tap anywhere else
 // closes it without reaching the window under it.
-class ComboList : public CWnd {
+class ComboList : public plat::PaintedWindow<> {
 public:
     explicit ComboList(CComboBox* owner) : m_owner(owner) {}
 
@@ -20,14 +20,15 @@ public:
     void HoldTaps();
 
 protected:
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Paint(CPaintDC& dc, const CRect& client) override;
+    BOOL EraseBackground(CDC& dc, const CRect& client) override;
 
 private:
     int Rows() const;
     int BarWidth() const { return m_scrollBar ? m_itemHeight : 0; }
     void ScrollTo(int first);
     void Tap(POINT p, bool up);
-    void Paint();
 
     CComboBox* m_owner;
     int m_itemHeight = 1;

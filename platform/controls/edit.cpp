@@ -92,7 +92,7 @@ void CEdit::StoreText() {
     Invalidate(TRUE);
 }
 
-LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> CEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SETTEXT: {
             const LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
@@ -139,29 +139,20 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_WANTARROWS;
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return TRUE;  // the paint fills the whole field
         default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+            return std::nullopt;
     }
 }
 
-void CEdit::Paint() {
-    PAINTSTRUCT ps{};
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (dc == nullptr) {
-        return;
-    }
-    CRect client;
-    GetClientRect(&client);
+void CEdit::Paint(CPaintDC& dc, const CRect& client) {
     ::SetTextColor(dc, plat::kFieldText);
     plat::FillControlBackground(this, dc, client, WM_CTLCOLOREDIT, plat::kFieldBackground);
     CRect textRect = client;
     textRect.DeflateRect(kTextMargin, 0);
     plat::DrawEditField(dc, plat::ControlFont(this), Field(), textRect, ::GetFocus() == m_hWnd,
                         plat::kFieldText);
-    ::EndPaint(m_hWnd, &ps);
+}
+
+BOOL CEdit::EraseBackground(CDC&, const CRect&) {
+    return TRUE;  // the paint fills the whole client area
 }

@@ -11,13 +11,14 @@
 #pragma once
 
 #include "platform/controls/edit_text.h"
+#include "platform/window/painted_window.h"
 #include "platform/window/wnd.h"
 
 #define ES_LEFT 0x00000000L
 #define ES_PASSWORD 0x00000020L
 #define ES_AUTOHSCROLL 0x00000080L
 
-class CEdit : public CWnd {
+class CEdit : public plat::PaintedWindow<> {
     DECLARE_DYNAMIC(CEdit)
 
 public:
@@ -30,13 +31,14 @@ public:
     static constexpr int kTextMargin = 2;
 
 protected:
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Paint(CPaintDC& dc, const CRect& client) override;
+    BOOL EraseBackground(CDC& dc, const CRect& client) override;
     void PreSubclassWindow() override;
 
 private:
     plat::EditText& Field();
     void StoreText();
-    void Paint();
 
     plat::EditText m_field;
     bool m_ready = false;

@@ -14,6 +14,7 @@
 #include "platform/resources/resources.h"
 #include "platform/shell/shell.h"
 #include "platform/window/detail/window_system.h"
+#include "platform/window/painted_window.h"
 
 namespace plat {
 
@@ -64,10 +65,10 @@ int Scale() {
 
 }  // namespace
 
-class MessageBoxDialog : public CDialog {
+class MessageBoxDialog : public PaintedWindow<CDialog> {
 public:
     MessageBoxDialog(CWnd* owner, std::wstring text, std::wstring caption, UINT type)
-        : CDialog(kBoxTemplate, owner),
+        : PaintedWindow(kBoxTemplate, owner),
           m_text(std::move(text)),
           m_caption(std::move(caption)),
           m_type(type),
@@ -111,7 +112,9 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Paint(CPaintDC& dc, const CRect& client) override;
+    BOOL EraseBackground(CDC&, const CRect&) override { return TRUE; }  // the paint fills all
 
 private:
     int DefaultButton() const {
@@ -120,7 +123,6 @@ private:
     }
     UINT Icon() const { return m_type & MB_ICONMASK; }
     void Layout();
-    void Paint();
     void PaintIcon(HDC dc);
 
     std::wstring m_text;
@@ -230,13 +232,8 @@ BOOL MessageBoxDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-LRESULT MessageBoxDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> MessageBoxDialog::Handle(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return TRUE;
         case WM_CLOSE:
             OnCommand(IDCANCEL, 0);
             return 0;
@@ -246,18 +243,11 @@ LRESULT MessageBoxDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPar
             }
             return 0;
         default:
-            return CDialog::DefWindowProc(message, wParam, lParam);
+            return std::nullopt;
     }
 }
 
-void MessageBoxDialog::Paint() {
-    PAINTSTRUCT ps{};
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (dc == nullptr) {
-        return;
-    }
-    CRect client;
-    GetClientRect(&client);
+void MessageBoxDialog::Paint(CPaintDC& dc, const CRect& client) {
     FillColour(dc, client, kBoxBackground);
     FillColour(dc, m_captionRect, kCaptionBackground);
     DrawFrame(dc, client, kControlFrame);
@@ -274,7 +264,6 @@ void MessageBoxDialog::Paint() {
                 DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
     ::SelectObject(dc, previous);
     PaintIcon(dc);
-    ::EndPaint(m_hWnd, &ps);
 }
 
 void MessageBoxDialog::PaintIcon(HDC dc) {

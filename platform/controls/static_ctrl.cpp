@@ -15,33 +15,19 @@ BOOL CStatic::Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pPa
     return CWnd::Create("STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
 }
 
-LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> CStatic::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SETTEXT: {
             const LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
             Invalidate(TRUE);
             return result;
         }
-        case WM_ERASEBKGND:
-            // Its painting fills the background, so a label drawn by a
-            // subclass shows what lies beneath where that leaves off.
-            return TRUE;
-        case WM_PAINT:
-            Paint();
-            return 0;
         default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+            return std::nullopt;
     }
 }
 
-void CStatic::Paint() {
-    PAINTSTRUCT ps{};
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (dc == nullptr) {
-        return;
-    }
-    CRect client;
-    GetClientRect(&client);
+void CStatic::Paint(CPaintDC& dc, const CRect& client) {
     ::SetTextColor(dc, plat::kFieldText);
     ::SetBkMode(dc, TRANSPARENT);
     HBRUSH brush = plat::AskControlColour(this, dc, WM_CTLCOLORSTATIC);
@@ -60,5 +46,10 @@ void CStatic::Paint() {
         ::DrawTextW(dc, text, text.GetLength(), &textRect, align | DT_WORDBREAK | prefix);
         ::SelectObject(dc, previous);
     }
-    ::EndPaint(m_hWnd, &ps);
+}
+
+BOOL CStatic::EraseBackground(CDC&, const CRect&) {
+    // Its painting fills the background, so a label drawn by a subclass
+    // shows what lies beneath where that leaves off.
+    return TRUE;
 }

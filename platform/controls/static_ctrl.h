@@ -10,6 +10,7 @@
 // paints nothing. Setting the text repaints it.
 #pragma once
 
+#include "platform/window/painted_window.h"
 #include "platform/window/wnd.h"
 
 #define SS_LEFT 0x00000000L
@@ -18,7 +19,7 @@
 #define SS_TYPEMASK 0x0000001FL
 #define SS_NOPREFIX 0x00000080L
 
-class CStatic : public CWnd {
+class CStatic : public plat::PaintedWindow<> {
     DECLARE_DYNAMIC(CStatic)
 
 public:
@@ -31,8 +32,9 @@ public:
                 UINT nID = 0xFFFF);
 
 protected:
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Paint(CPaintDC& dc, const CRect& client) override;
+    BOOL EraseBackground(CDC& dc, const CRect& client) override;
 
 private:
-    void Paint();
 };

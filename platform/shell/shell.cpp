@@ -4,6 +4,7 @@
 #include "platform/shell/shell.h"
 
 #include "platform/window/detail/window_system.h"
+#include "platform/window/painted_window.h"
 #include "platform/window/wnd.h"
 
 namespace plat {
@@ -35,87 +36,60 @@ bool ActiveWantsOk() {
     return a != nullptr && (GetWindowLongW(a, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) != 0;
 }
 
-class TaskBarWnd : public CWnd {
+// The task bar: the start icon, the active window's caption and, for a
+// window that asks for it, the OK button, which sends that window IDOK.
+class TaskBarWnd : public PaintedWindow<> {
 protected:
-    void OnPaint() {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hWnd, &ps);
-        RECT rc;
-        ::GetClientRect(m_hWnd, &rc);
-        HBRUSH bar = CreateSolidBrush(kBarColour);
-        FillRect(dc, &rc, bar);
-        DeleteObject(bar);
+    void Paint(CPaintDC& dc, const CRect& client) override {
+        dc.FillSolidRect(&client, kBarColour);
         const int h = ShellBarHeight();
         int textLeft = h / 4;
         if (ShellState().startIconShown) {
             // The start icon: a white square with a coloured flag.
-            RECT icon{h / 5, h / 5, h - h / 5, h - h / 5};
-            HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-            FillRect(dc, &icon, white);
-            DeleteObject(white);
-            RECT flag{icon.left + 2, icon.top + 2, icon.right - 2, icon.bottom - 2};
-            HBRUSH red = CreateSolidBrush(RGB(208, 32, 32));
-            FillRect(dc, &flag, red);
-            DeleteObject(red);
+            CRect icon(h / 5, h / 5, h - h / 5, h - h / 5);
+            dc.FillSolidRect(&icon, RGB(255, 255, 255));
+            icon.DeflateRect(2, 2);
+            dc.FillSolidRect(&icon, RGB(208, 32, 32));
             textLeft = h + h / 4;
         }
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(255, 255, 255));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(255, 255, 255));
         wchar_t caption[256] = {0};
         if (HWND a = GetActiveWindow())
             GetWindowTextW(a, caption, 256);
-        RECT text{textLeft, 0, rc.right - 2 * h, rc.bottom};
-        DrawTextW(dc, caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        RECT text{textLeft, 0, client.right - 2 * h, client.bottom};
+        dc.DrawText(caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (ActiveWantsOk()) {
-            RECT ok = OkRectLocal();
-            RECT face{ok.left + 2, ok.top + 2, ok.right - 2, ok.bottom - 2};
-            HBRUSH b = CreateSolidBrush(RGB(32, 96, 192));
-            FillRect(dc, &face, b);
-            DeleteObject(b);
-            DrawTextW(dc, L"ok", 2, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            CRect face(OkRectLocal());
+            face.DeflateRect(2, 2);
+            dc.FillSolidRect(&face, RGB(32, 96, 192));
+            dc.DrawText(L"ok", 2, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
-        EndPaint(m_hWnd, &ps);
     }
-    void OnLButtonUp(UINT, CPoint point) {
-        const RECT ok = OkRectLocal();
-        if (ActiveWantsOk() && CRect(ok).PtInRect(point)) {
+    std::optional<LRESULT> Handle(UINT message, WPARAM, LPARAM lParam) override {
+        if (message != WM_LBUTTONUP)
+            return std::nullopt;
+        const CPoint point(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
+        if (ActiveWantsOk() && CRect(OkRectLocal()).PtInRect(point)) {
             HWND a = GetActiveWindow();
             if (::IsWindowEnabled(a))
                 ::SendMessage(a, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
         }
+        return 0;
     }
-    DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(TaskBarWnd, CWnd)
-ON_WM_PAINT()
-ON_WM_LBUTTONUP()
-END_MESSAGE_MAP()
-
-class SolidBarWnd : public CWnd {
+// The menu bar and the input panel's button: plain colour.
+class SolidBarWnd : public PaintedWindow<> {
 public:
     explicit SolidBarWnd(COLORREF colour) : m_colour(colour) {}
 
 protected:
-    void OnPaint() {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hWnd, &ps);
-        RECT rc;
-        ::GetClientRect(m_hWnd, &rc);
-        HBRUSH b = CreateSolidBrush(m_colour);
-        FillRect(dc, &rc, b);
-        DeleteObject(b);
-        EndPaint(m_hWnd, &ps);
-    }
-    DECLARE_MESSAGE_MAP()
+    void Paint(CPaintDC& dc, const CRect& client) override { dc.FillSolidRect(&client, m_colour); }
 
 private:
     COLORREF m_colour;
 };
-
-BEGIN_MESSAGE_MAP(SolidBarWnd, CWnd)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
 
 }  // namespace
 

@@ -19,10 +19,12 @@
 // its own window, the dispatcher only drops its reference afterwards.
 //
 // Extension points for controls and dialogs:
-// - A control is a CWnd subclass with its own message map (ON_WM_PAINT,
-//   ON_WM_LBUTTONDOWN, ON_WM_KEYDOWN, ON_WM_CHAR ...). It tells its parent
-//   what happened with SendMessage(WM_COMMAND, MAKEWPARAM(id, code), hwnd)
-//   or WM_NOTIFY, which the parent routes through its map.
+// - A control derives from plat::PaintedWindow (painted_window.h), which
+//   opens and closes its paint context and leaves it only its Paint and its
+//   own handling of messages (or it is a CWnd subclass with a message map:
+//   ON_WM_PAINT, ON_WM_LBUTTONDOWN, ON_WM_KEYDOWN, ON_WM_CHAR ...). It tells
+//   its parent what happened with WM_COMMAND (id and code) or WM_NOTIFY,
+//   which the parent routes through its map.
 // - OnChildNotify: the parent first offers WM_COMMAND, WM_NOTIFY,
 //   WM_DRAWITEM and WM_CTLCOLOR* messages to the child that sent them; a
 //   child that handles one there (an owner-drawn button calling its
