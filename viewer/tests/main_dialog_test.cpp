@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/base/code_page.h"
+#include "platform/base/device_locale.h"
 #include "platform/controls/message_box.h"
 #include "platform/shell/shell.h"
 #include "platform/testing/modal_script.h"
@@ -20,6 +21,7 @@ class MainDialog : public ViewerTest {
 protected:
     void TearDown() override {
         ::unsetenv("PLAT_CONNMGR");
+        plat::SetDeviceLocaleOverride(std::nullopt);
         ViewerTest::TearDown();
     }
 };
@@ -33,7 +35,10 @@ CString WindowText(CWnd* w) {
 }
 
 TEST_F(MainDialog, AFreshViewerShowsItsFirstChannelsAnEmptyStatusAndPlay) {
-    WriteConfig("[lan0]\nset_title=Settings\n");
+    // The dialog detects the device's language before it reads any text.
+    WriteConfig("[lan0]\nset_title=Settings\n[lan2]\nset_title=Lan2\n");
+    plat::SetDeviceLocaleOverride(0x0404);
+    ASSERT_NE(FindWindowW(L"MS_SIPBUTTON", nullptr), nullptr);
     CKalvonDlg dlg;
     m_app.m_pMainWnd = &dlg;
     plat::ModalScript script;
@@ -48,7 +53,8 @@ TEST_F(MainDialog, AFreshViewerShowsItsFirstChannelsAnEmptyStatusAndPlay) {
                   EXPECT_EQ(dlg.m_pButtons[0]->m_nBitmapID, static_cast<int>(IDB_PLAY));
                   EXPECT_EQ(WindowText(dlg.m_pTitleBar), CString(L" Pelmora 1.0.1"));
                   EXPECT_EQ(WindowText(dlg.m_pStatusText), CString());
-                  EXPECT_EQ(m_app.m_setText.m_strTitleText, CString(L"Settings"));
+                  EXPECT_EQ(dlg.m_nLanguage, 2);
+                  EXPECT_EQ(m_app.m_setText.m_strTitleText, CString(L"Lan2"));
                   // The whole screen, with the shell's bars and the input
                   // panel's button out of the way.
                   CRect window;
