@@ -1,7 +1,6 @@
 #include "viewer/kalvon_dlg.h"
 
 #include <cstdlib>
-#include <new>
 
 #include "platform/base/code_page.h"
 #include "platform/controls/message_box.h"
