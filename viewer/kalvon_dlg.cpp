@@ -1,8 +1,5 @@
 #include "viewer/kalvon_dlg.h"
 
-#include <cstdlib>
-
-#include "platform/base/code_page.h"
 #include "platform/controls/message_box.h"
 #include "platform/resources/resources.h"
 #include "platform/shell/shell.h"
@@ -10,6 +7,7 @@
 #include "video/video_atom.h"
 #include "video/video_owner.h"
 #include "viewer/config.h"
+#include "viewer/history_text.h"
 #include "viewer/kalvon_app.h"
 #include "viewer/kalvon_resources.h"
 
@@ -135,8 +133,7 @@ void CKalvonDlg::LoadSettings() {
     m_strServerPort = ReadConfigString(L"server", L"server_port");
     m_strServerUser = ReadConfigString(L"server", L"server_username");
     m_strServerPassword = UnprotectPassword(ReadConfigString(L"server", L"server_password"));
-    const CString channel = ReadConfigString(L"server", L"server_channel");
-    m_nCurChannel = std::atoi(plat::WideToAnsi(channel.str()).c_str());
+    m_nCurChannel = TextNumber(ReadConfigString(L"server", L"server_channel"));
 }
 
 void CKalvonDlg::SaveSettings() {

@@ -228,6 +228,8 @@ TEST_F(MainDialog, SettingsComeFromTheServerSection) {
          "server_password=plain\nserver_channel=x\n", L"", L"", L"", L"plain", 0},
         {"channel beyond the channels, with a tail", "server_channel= 40abc\n", L"", L"", L"", L"",
          40},
+        {"a channel beyond 32 bits", "server_channel=99999999999\n", L"", L"", L"", L"",
+         2147483647},
         {"no section", "", L"", L"", L"", L"", 0},
     };
     for (const Case& c : cases) {
