@@ -3,10 +3,5 @@
 // pictures from.
 #pragma once
 
-#include "platform/base/win_types.h"
-
-#define BITMAP_RESOURCE(name, number, file, width, height) inline constexpr UINT name = number;
-#define ICON_RESOURCE(name, number, file) inline constexpr UINT name = number;
-#include "viewer/resources.def"
-#undef BITMAP_RESOURCE
-#undef ICON_RESOURCE
+#define RESOURCE_LIST "viewer/resources.def"
+#include "platform/resources/resource_names.h"
