@@ -48,6 +48,9 @@ public:
     // deletes every queued frame.
     ~CVideoAtom() override;
 
+    DECLARE_MESSAGE_MAP()
+
+public:
     // A tap on the window goes no further: in the owner's full-screen view
     // it ends that view, in the normal view it does nothing.
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -85,9 +88,6 @@ protected:
     // screen in the full-screen view. Turns the rows top-down in place.
     void DrawFrame(int nWidth, int nHeight, WORD* pValues);
 
-    DECLARE_MESSAGE_MAP()
-
-protected:
     BOOL m_bReady = FALSE;     // decoder open, three buffers, tables built
     CFrameQueue m_frameQueue;  // m_frames and m_frameLock
     HANDLE m_hDecodeThread = nullptr;
