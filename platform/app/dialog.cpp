@@ -10,8 +10,6 @@
 
 namespace plat {
 
-struct GdiFont;  // gdi.cpp
-
 void DialogUnitsToPixels(HFONT font, RECT& rect) {
     int cx = 4, cy = 8;  // one pixel per unit without a font
     if (font != nullptr) {

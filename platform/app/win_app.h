@@ -1,3 +1,8 @@
+// The app component (platform/app): the application object and the
+// program's run (this header; main() in platform_main), dialogs from
+// templates with their modal loop (dialog.h) and the one-instance rule
+// (one_instance.h). Stands on window, gdi, shell, resources and text.
+//
 // The application object and the program's run.
 //
 // A program defines one global object of a CWinApp subclass (theApp) and

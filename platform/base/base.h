@@ -1,8 +1,18 @@
-// The base of the platform layer, for code that needs several of its parts.
+// The base component (platform/base): what the rest of the layer and both
+// programs stand on, with no window and no thread of its own: the
+// platform's value types and constants (win_types.h), points, sizes and
+// rectangles with the rectangle functions (geometry.h) and the layer's own
+// rectangles and regions (region.h), CString, CList and CStringList, code
+// pages and the run time's multibyte functions, the device's locale, the
+// layer's settings, the debug channel, the program's own path, the
+// device's folders and the local time. Stands on the C++ standard library
+// and glibc (iconv). This header includes all of it.
 #pragma once
 
+#include "platform/base/clist.h"
 #include "platform/base/code_page.h"
 #include "platform/base/cstring.h"
+#include "platform/base/cstring_list.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/device_folders.h"
 #include "platform/base/device_locale.h"

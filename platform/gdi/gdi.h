@@ -1,3 +1,11 @@
+// The gdi component (platform/gdi): device contexts, bitmaps, brushes,
+// fonts, blits, text and icons, bitmaps loaded from resources
+// (load_image.h), and the class library's drawing classes (CDC, CPaintDC,
+// CClientDC, CBitmap, CBrush, CFont). Stands on the window system's screen
+// (the surface, its lock and the windows' visible regions, in
+// window/detail), text, resources and base; the window system paints with
+// it in turn, so window, gdi and shell link as one group.
+//
 // Drawing: device contexts, bitmaps, brushes and fonts over the device's
 // 16-bit 5-6-5 screen.
 //
@@ -220,7 +228,7 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl);
 BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon);
 int MulDiv(int nNumber, int nNumerator, int nDenominator);
 
-// Icons: made from the program's icon resources (see resources.h).
+// Icons: made from the program's icon resources (see platform/resources/resources.h).
 HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 inline HICON LoadIcon(HINSTANCE h, LPCWSTR n) {

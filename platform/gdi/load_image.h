@@ -1,7 +1,7 @@
 // Bitmaps (and icons) of the program's resources as drawing objects.
 //
 // LoadBitmap and LoadImage with IMAGE_BITMAP make a new bitmap from the
-// numbered 24-bit bitmap resource (resources.h), which the caller releases
+// numbered 24-bit bitmap resource (platform/resources/resources.h), which the caller releases
 // with DeleteObject. A number the program has no bitmap for gives NULL, as
 // does a resource name that is not a number; the module handle is not
 // looked at (a program is one module). LoadImage stretches the bitmap to

@@ -1,3 +1,7 @@
+// The present component (platform/present): the presenter interface (this
+// header), the headless presenter of the tests, the SDL presenter and the
+// factory that picks one by the settings. Stands on base; underneath, SDL2.
+//
 // What shows the device's screen and brings the user's input.
 //
 // The window system (one user-interface thread) owns the screen surface, a

@@ -1,3 +1,7 @@
+// The process component (platform/process): processes and pipes for the
+// module manager's tool runner. Stands on threads (a process handle is a
+// waitable kernel object) and base (code pages).
+//
 // Processes and anonymous pipes: what the module manager's tool runner
 // calls to start the handheld tool and read its output.
 //

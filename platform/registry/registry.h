@@ -1,3 +1,7 @@
+// The registry component (platform/registry): the registry (this header)
+// and data protection (data_protection.h), both kept in the device folder.
+// Stands on base and threads; underneath, SQLite and libsodium.
+//
 // The registry: keys holding named values, kept in an SQLite database in
 // the device folder ("registry.db").
 //

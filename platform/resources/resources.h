@@ -1,3 +1,9 @@
+// The resources component (platform/resources): the program's numbered
+// bitmaps, icons and dialog templates, found by number at run time, and
+// the names of a program's resource list (resource_names.h). The build
+// step that compiles SVG sources and resource lists into them is
+// cmake/platform_resources.cmake with resource_compiler.py. Stands on base.
+//
 // Resources compiled into the program: numbered bitmaps, icons and dialog
 // templates.
 //

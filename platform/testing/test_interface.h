@@ -1,3 +1,10 @@
+// The testing component (platform/testing), linked by tests, probes and
+// benchmarks and never by the programs: the test interface (this header),
+// the scripted driver of modal dialogs and message boxes
+// (modal_script.h), the headless screen fixture (headless_screen.h) and
+// the scripts that run a probe under a private Xvfb. Stands on every
+// other component, and on GoogleTest.
+//
 // The test interface of the window system, over the headless presenter.
 //
 // A test starts the window system headless (StartHeadless, before any

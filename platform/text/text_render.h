@@ -1,3 +1,6 @@
+// The text component (platform/text): fonts and text layout into 5-6-5
+// pixels. Stands on base (regions); underneath, fontconfig and FreeType.
+//
 // Fonts and text drawing into 5-6-5 pixels, over fontconfig and FreeType.
 //
 // A Font is resolved by face name and pixel height; "Times New Roman"

@@ -1,3 +1,8 @@
+// The threads component (platform/threads): threads, events, critical
+// sections and the HANDLE values they are reached by; a thread made by
+// CreateThread is a worker and never becomes the user-interface thread.
+// Stands on base.
+//
 // Threads, events and critical sections.
 //
 // Kernel objects are reached through HANDLE values and released with

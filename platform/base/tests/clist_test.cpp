@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/cstring_list.h"
-#include "platform/base/geometry.h"
+#include "platform/base/base.h"
 
 namespace {
 

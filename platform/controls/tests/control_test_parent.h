@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/controls/control_paint.h"
+#include "platform/controls/controls.h"
 #include "platform/shell/shell.h"
 #include "platform/testing/test_interface.h"
 #include "platform/window/wnd.h"
