@@ -125,7 +125,10 @@ protected:
             for (int i = 0; i < box->GetCount(); ++i) {
                 CString item;
                 box->GetLBText(i, item);
-                items += (i > 0 ? "|" : "") + U8(item);
+                if (i > 0) {
+                    items += '|';
+                }
+                items += U8(item);
             }
             Say("items " + std::to_string(id) + " " + items);
         }
