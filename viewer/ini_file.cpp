@@ -194,6 +194,12 @@ std::string CIniFile::Render() const {
             out.push_back('=');
         }
         out.append(e.strValue);
+        // A line whose text ends in a carriage return needs two more in front
+        // of its line feed: the reader takes CR LF as the line end and then
+        // one further CR, and must still find the value's own.
+        if (!e.strValue.empty() && e.strValue.back() == '\r') {
+            out.append("\r\r");
+        }
         out.push_back('\n');
     }
     return out;

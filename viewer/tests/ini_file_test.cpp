@@ -181,6 +181,46 @@ TEST_F(IniFileTest, RewritesWithTheNormalisationsOfARewrite) {
     }
 }
 
+// A carriage return that ends a line's text is kept in its value by the
+// reader (the line end takes one, the second test of the strip another);
+// the rewrite must write it so that it reads back the same.
+TEST_F(IniFileTest, TextEndingInCarriageReturnsSurvivesTheRewrite) {
+    struct Case {
+        std::string file;
+        std::string key, value;
+    };
+    const Case cases[] = {
+        {"[s]\nk=v\r\r\r\n", "k", "v\r"},
+        {"[s]\nk=v\r\r\r\r\n", "k", "v\r\r"},
+        {"[s]\nk=v\r\r\r\n\r\r\r\n", "k", "v\r"},  // a line of a lone CR follows
+        {"[s]\nnote\r\r\r\nk=v\n", "##", "note\r"},
+        {"[s]\nk=\r\r\r\n", "k", ""},  // white space behind "=" goes, as ever
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.file));
+        Write(c.file);
+        CIniFile ini(m_path);
+        ASSERT_TRUE(ini.Load());
+        ASSERT_EQ(ini.GetValue("s", c.key), c.value);
+        ASSERT_TRUE(ini.Save());
+        const std::string rewritten = Read();
+        CIniFile again(m_path);
+        ASSERT_TRUE(again.Load());
+        EXPECT_EQ(again.GetValue("s", c.key), c.value);
+        ASSERT_TRUE(again.Save());
+        EXPECT_EQ(Read(), rewritten);
+    }
+    // A written value of that kind reads back as written.
+    Write("[s]\nk=1\n");
+    CIniFile ini(m_path);
+    ASSERT_TRUE(ini.Load());
+    ini.SetValue("s", "k", "v\r");
+    EXPECT_EQ(Read(), "[s]\nk=v\r\r\r\n");
+    CIniFile again(m_path);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.GetValue("s", "k"), "v\r");
+}
+
 TEST_F(IniFileTest, DuplicateKeysReadTheFirstAfterTheLastChanged) {
     Write("[server]\nserver_address=a\nserver_address=b\n");
     CIniFile ini(m_path);
