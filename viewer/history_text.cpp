@@ -25,6 +25,13 @@ std::vector<CString> Split(const CString& text, const wchar_t* separator, size_t
     return parts;
 }
 
+// Whether text closed by its separator reads back as text: the first
+// separator found from its start must be its own. It is not when the text
+// holds one, or ends in the separator's beginning ("a!." before "!.!").
+bool ReadsBack(const CString& text, const wchar_t* separator) {
+    return (text + separator).Find(separator) == text.GetLength();
+}
+
 }  // namespace
 
 CString HistoryValueName(int index) {
@@ -49,6 +56,9 @@ CString MakeHistoryRecord(const CString& server, const CString& port, const CStr
                           const CString& storedPassword, const CString& channel) {
     CString record;
     for (const CString* field : {&server, &port, &user, &storedPassword, &channel}) {
+        if (!ReadsBack(*field, kFieldSeparator)) {
+            return CString();
+        }
         record += *field;
         record += kFieldSeparator;
     }
@@ -90,7 +100,7 @@ bool IsValueListItem(const CString& list, const CString& value) {
 }
 
 CString AddToValueList(const CString& list, const CString& value) {
-    if (IsValueListItem(list, value)) {
+    if (IsValueListItem(list, value) || !ReadsBack(value, kItemSeparator)) {
         return list;
     }
     return list + value + kItemSeparator;

@@ -29,7 +29,10 @@ std::vector<CString> HistoryFields(const CString& record);
 // separator; empty (no list item) for a record without any.
 CString HistoryDisplayText(const CString& record);
 
-// A record of the five fields; password is its stored form already.
+// A record of the five fields; password is its stored form already. Empty
+// when a field cannot be told from the separators around it (it holds
+// "!.!" or ends in "!.", as a user id a!. does): that server cannot be
+// saved, since its fields would read back shifted.
 CString MakeHistoryRecord(const CString& server, const CString& port, const CString& user,
                           const CString& storedPassword, const CString& channel);
 
@@ -45,7 +48,9 @@ std::vector<CString> ValueListItems(const CString& list);
 // True when value equals one whole item (case counts).
 bool IsValueListItem(const CString& list, const CString& value);
 
-// The list with value and "@.@" appended, unless value is an item already.
+// The list with value and "@.@" appended, unless value is an item already
+// or cannot become one (it holds "@.@" or ends in "@.", and would never be
+// found again).
 CString AddToValueList(const CString& list, const CString& value);
 
 // A number typed by the user (port, channel) as the C library's atoi reads

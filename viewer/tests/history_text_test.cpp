@@ -113,6 +113,37 @@ TEST(HistoryTextTest, TypedNumbersReadAsTheCLibraryReadsThem) {
     }
 }
 
+// A text that ends in the start of its separator ("a!." before "!.!") or
+// holds one would be split early on reading, shifting the fields or items
+// behind it: such a record is not made and such a value is not added.
+TEST(HistoryTextTest, TextsThatWouldSplitEarlyAreNotStored) {
+    const std::vector<const wchar_t*> heldFields = {L"a!", L".!b", L"a!.b", L"!", L".", L"!!"};
+    for (const wchar_t* field : heldFields) {
+        SCOPED_TRACE(U8(field));
+        const CString record = MakeHistoryRecord(L"srv", L"80", field, L"pw", field);
+        EXPECT_EQ(HistoryFields(record),
+                  (std::vector<CString>{L"srv", L"80", field, L"pw", field}));
+    }
+    for (const wchar_t* field : {L"a!.", L"!.", L"x!.!y", L"!.!"}) {
+        SCOPED_TRACE(U8(field));
+        EXPECT_EQ(MakeHistoryRecord(field, L"80", L"u", L"", L"1"), CString());
+        EXPECT_EQ(MakeHistoryRecord(L"srv", L"80", field, L"", L"1"), CString());
+        EXPECT_EQ(MakeHistoryRecord(L"srv", L"80", L"u", L"", field), CString());
+    }
+
+    for (const wchar_t* value : {L"a@", L".@x", L"@", L"a@.b"}) {
+        SCOPED_TRACE(U8(value));
+        const CString list = AddToValueList(L"8000@.@", value);
+        EXPECT_EQ(list, CString(L"8000@.@") + value + L"@.@");
+        EXPECT_EQ(ValueListItems(list), (std::vector<CString>{L"8000", value}));
+        EXPECT_EQ(AddToValueList(list, value), list);
+    }
+    for (const wchar_t* value : {L"a@.", L"@.", L"a@.@b", L"@.@"}) {
+        SCOPED_TRACE(U8(value));
+        EXPECT_EQ(AddToValueList(L"8000@.@", value), CString(L"8000@.@"));
+    }
+}
+
 class HistoryRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
