@@ -6,7 +6,28 @@
 
 #include "platform/base/code_page.h"
 
+namespace {
+
+// In a double-byte code page the tool's run time takes a lead byte and the
+// byte behind it as one character, whatever that byte is: a text ending in
+// a lead byte alone would take the blank or quote behind it.
+bool EndsInLoneLeadByte(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (plat::IsDBCSLeadByte(static_cast<BYTE>(*text)) && *++text == '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 CString ToolCommandHead(const CString& javaLoaderPath) {
+    // A program's path in the head has no escape for a quote: one would end
+    // the path early and leave the rest of it to name another program.
+    if (javaLoaderPath.Find('"') >= 0 || EndsInLoneLeadByte(javaLoaderPath)) {
+        return CString();
+    }
     return "\"" + javaLoaderPath + "\"";
 }
 
@@ -20,9 +41,12 @@ PasswordOption AppendPasswordOption(CString& commandLine, const CString& passwor
     // Backslashes count only where they stand before a quote; the closing
     // quote is the one place here. Doubling them there keeps them literal.
     // A trail byte of a double-byte character is no backslash.
+    if (EndsInLoneLeadByte(password)) {
+        return PASSWORD_REFUSED;  // it would take the closing quote
+    }
     int trailing = 0;
     for (int i = 0; i < password.GetLength(); ++i) {
-        if (plat::IsDBCSLeadByte(static_cast<BYTE>(password[i])) && i + 1 < password.GetLength()) {
+        if (plat::IsDBCSLeadByte(static_cast<BYTE>(password[i]))) {
             ++i;
             trailing = 0;
         } else {
@@ -37,7 +61,7 @@ PasswordOption AppendPasswordOption(CString& commandLine, const CString& passwor
 }
 
 bool IsPlainModuleName(const char* name) {
-    return std::strpbrk(name, " \t\"") == nullptr;
+    return *name != '\0' && std::strpbrk(name, " \t\"") == nullptr && !EndsInLoneLeadByte(name);
 }
 
 void AppendDirOperation(CString& commandLine) {

@@ -9,11 +9,14 @@
 //   Export       " -u save " and per module "<name> "
 //   Snapshot     " -u screenshot \"<folder><YYYYmmddHHMMSS>.bmp\""
 // The tool splits the line by the Windows C run time's rules, so every
-// name and path below is written to arrive as exactly one argument: module names
-// go unquoted and so may hold no blank, tab or double quote, and quoted
-// paths may hold no double quote. A name or path that breaks this is never
-// written; the append reports it, and the operation leaves that module out
-// (or, for the snapshot, does not run the tool).
+// name and path below is written to arrive as exactly one argument: module
+// names go unquoted and so may hold no blank, tab or double quote and may
+// not be empty, and quoted paths and the password may hold no double
+// quote. In a double-byte code page no name, password or path may end in a
+// lead byte alone, which would take the next byte of the line with it. A
+// name or path that breaks this is never written; the append reports it,
+// and the operation leaves that module out (or, for the snapshot, does not
+// run the tool).
 #pragma once
 
 #include <ctime>
@@ -21,23 +24,28 @@
 #include "modmanager/module_info.h"
 #include "platform/base/cstring.h"
 
-// The head of every line: the tool's path in double quotes.
+// The head of every line: the tool's path in double quotes. Empty for a
+// path that the head cannot hold (a double quote in it, or a lead byte alone
+// at its end): a line without a head starts nothing, and the runners report
+// that as a tool that cannot be started.
 CString ToolCommandHead(const CString& javaLoaderPath);
 
 enum PasswordOption {
     PASSWORD_NOT_GIVEN,  // the password edit is empty: nothing appended
-    PASSWORD_REFUSED,    // it holds a double quote: nothing appended, the operation ends
+    PASSWORD_REFUSED,    // it cannot be delivered: nothing appended, the operation ends
     PASSWORD_APPENDED,   // " -w\"<password>\"" appended
 };
 
 // Appends the password option for the current text of the password edit.
 // A password ending in backslashes has them doubled inside the quotes, so
 // that the closing quote still closes and the tool receives the password
-// exactly.
+// exactly. One ending in a lead byte alone is refused like one holding a
+// double quote.
 PasswordOption AppendPasswordOption(CString& commandLine, const CString& password);
 
-// True when a module name arrives as one argument written unquoted: it
-// holds no blank, tab or double quote.
+// True when a module name arrives as one argument written unquoted: it is
+// not empty, holds no blank, tab or double quote, and does not end in a
+// lead byte alone.
 bool IsPlainModuleName(const char* name);
 
 void AppendDirOperation(CString& commandLine);

@@ -109,7 +109,7 @@ TEST(CommandLineTest, ModuleListsOfTheOperations) {
         op.operation(line);
         EXPECT_EQ(line,
                   CString(ToolCommandHead(kTool) + op.words));  // no module: the operation alone
-        for (const char* name : {"a", "My App", "tab\tname", "q\"uote", "b"}) {
+        for (const char* name : {"a", "My App", "tab\tname", "q\"uote", "", "b"}) {
             AppendModuleName(line, name);
         }
         EXPECT_EQ(line, CString(ToolCommandHead(kTool) + op.words + "a b "));
@@ -122,6 +122,42 @@ TEST(CommandLineTest, ModuleListsOfTheOperations) {
     }
     EXPECT_TRUE(IsPlainModuleName("net_rim_os"));
     EXPECT_FALSE(IsPlainModuleName("My App"));
+    EXPECT_FALSE(IsPlainModuleName(""));  // a file named ".cod" would give no argument
+}
+
+// In a double-byte code page the tool's run time takes a lead byte and the
+// byte behind it as one character, whatever that byte is. A name or a
+// password ending in a lead byte alone (the UTF-8 name "\xE4\xB8\xAD" read
+// in CP936 does) would take the blank or the closing quote behind it.
+TEST(CommandLineTest, TextEndingInALoneLeadByteIsNotWritten) {
+    for (LCID locale : {0x0804, 0x0404}) {
+        SCOPED_TRACE(locale);
+        plat::SetDeviceLocaleOverride(locale);
+        EXPECT_FALSE(IsPlainModuleName("\xE4\xB8\xAD"));
+        EXPECT_FALSE(IsPlainModuleName("ab\xA4"));
+        EXPECT_TRUE(IsPlainModuleName("\xE4\xB8"));
+        EXPECT_TRUE(IsPlainModuleName("\xA4\xA4x"));
+
+        CString erase = ToolCommandHead(kTool);
+        AppendEraseOperation(erase);
+        for (const char* name : {"\xE4\xB8\xAD", "b", "\xA4\xA4"}) {
+            AppendModuleName(erase, name);
+        }
+        EXPECT_EQ(ToolArgs(erase), (Args{kTool, "-u", "erase", "-f", "b", "\xA4\xA4"}));
+
+        CString line = ToolCommandHead(kTool);
+        EXPECT_EQ(AppendPasswordOption(line, "pw\xAD"), PASSWORD_REFUSED);
+        EXPECT_EQ(line, ToolCommandHead(kTool));
+        EXPECT_EQ(AppendPasswordOption(line, "pw\xAD\x40"), PASSWORD_APPENDED);
+        AppendDirOperation(line);
+        EXPECT_EQ(ToolArgs(line), (Args{kTool, "-wpw\xAD\x40", "-u", "dir"}));
+    }
+    // Where no byte leads, the same bytes are plain characters.
+    plat::SetDeviceLocaleOverride(0x0409);
+    EXPECT_TRUE(IsPlainModuleName("\xE4\xB8\xAD"));
+    CString line = ToolCommandHead(kTool);
+    EXPECT_EQ(AppendPasswordOption(line, "pw\xAD"), PASSWORD_APPENDED);
+    plat::SetDeviceLocaleOverride(std::nullopt);
 }
 
 TEST(CommandLineTest, InstallPathKeepsTheExtensionAsTheFileSpellsIt) {

@@ -215,6 +215,28 @@ TEST_F(ToolRunnerTest, MissingToolFailsToStart) {
     EXPECT_EQ(m_total, 0u);
 }
 
+// A program folder holding a double quote cannot be written as the head:
+// written all the same, the quote would end the program's path early and
+// another program would start.
+TEST_F(ToolRunnerTest, ProgramFolderHoldingADoubleQuoteStartsNothing) {
+    const fs::path folder = m_dir / "a\" b";
+    fs::create_directories(folder);
+    fs::copy_file(m_tool.str(), folder / "JavaLoader.exe");
+    // What the head would start if the quote ended the path.
+    const fs::path other = m_dir / "a";
+    const fs::path marker = m_dir / "other-started";
+    std::ofstream(other) << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
+    fs::permissions(other, fs::perms::owner_all);
+
+    const CString head = ToolCommandHead((folder / "JavaLoader.exe").string());
+    EXPECT_EQ(head, CString());
+    CString line = head;
+    AppendDirOperation(line);
+    EXPECT_NE(RunProcess(line), 0u);
+    EXPECT_EQ(RunAndCaptureOutput(line, kShow), "Failed to Create Process!");
+    EXPECT_FALSE(fs::exists(marker));
+}
+
 void CaptureWithoutDescriptors(const char* tool) {
     rlimit lim{3, 3};
     ::setrlimit(RLIMIT_NOFILE, &lim);
