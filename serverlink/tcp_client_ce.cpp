@@ -23,6 +23,29 @@ namespace {
 // made yet; short, so that the first answer of the server is not held back.
 constexpr DWORD kUnconnectedPollMs = 20;
 
+// Connects the blocking socket; true once the connection is made. A signal
+// that interrupts connect() does not stop the handshake, and a second
+// connect() may fail at once (EALREADY, as POSIX has it) while the first
+// goes on; so the wait goes on in poll until the socket is writable, and
+// SO_ERROR tells how the handshake ended. No time-out of its own: the
+// system's connect time-out ends a handshake that never completes.
+bool ConnectSocket(int fd, const sockaddr_in& addr) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+        return true;
+    }
+    if (errno != EINTR) {
+        return false;
+    }
+    pollfd pfd{fd, POLLOUT, 0};
+    int ready;
+    do {
+        ready = ::poll(&pfd, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
 }  // namespace
 
 CTCPClient_CE::CTCPClient_CE() {
@@ -75,11 +98,7 @@ BOOL CTCPClient_CE::Connect() {
         freeaddrinfo(found);
     }
     addr.sin_addr.s_addr = ip;
-    int r;
-    do {
-        r = ::connect(m_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0)
+    if (!ConnectSocket(m_socket, addr))
         return FALSE;
     const int flags = fcntl(m_socket, F_GETFL, 0);
     fcntl(m_socket, F_SETFL, flags | O_NONBLOCK);
