@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "modmanager/command_line.h"
-#include "platform/code_page.h"
-#include "platform/device_locale.h"
-#include "platform/process.h"
+#include "platform/base/code_page.h"
+#include "platform/base/device_locale.h"
+#include "platform/process/process.h"
 #include "tools/fuzz-replay/fuzz_check.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "modmanager/crt_number.h"
 #include "modmanager/dir_output.h"
-#include "platform/mbstring.h"
+#include "platform/base/mbstring.h"
 #include "tools/fuzz-replay/fuzz_check.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "serverlink/server_link.h"
 #include "tools/fuzz-replay/fuzz_check.h"
 

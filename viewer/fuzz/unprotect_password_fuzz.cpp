@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/data_protection.h"
+#include "platform/base/code_page.h"
+#include "platform/registry/data_protection.h"
 #include "tools/fuzz-replay/fuzz_check.h"
 #include "viewer/config.h"
 #include "viewer/fuzz/fuzz_folder.h"
