@@ -79,22 +79,22 @@ UINT AnsiCodePageForLcid(LCID lcid) {
     }
 }
 
-std::string WideToCodePage(std::wstring_view wide, UINT codePage, bool* usedDefault) {
-    std::string out;
-    if (usedDefault != nullptr) {
-        *usedDefault = false;
-    }
-    if (wide.empty()) {
-        return out;
-    }
-    if (codePage == CP_ACP) {
-        codePage = GetACP();
-    }
-    iconv_t cd = Descriptor(IconvName(codePage), "WCHAR_T");
-    if (Failed(cd)) {
-        return out;
-    }
-    out.reserve(wide.size() * 2);
+namespace {
+
+// CP1252's unassigned bytes, which read as the control characters of the
+// same value (as on the device) and so must write back as those bytes.
+bool IsCp1252Unassigned(unsigned int c) {
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+// Unicode's tag characters, which iconv drops without a word: no code page
+// has them, so they are missing characters like any other.
+bool IsTagCharacter(wchar_t c) {
+    return static_cast<unsigned int>(c) >> 7 == 0xE0000u >> 7;
+}
+
+// Converts a run that holds neither of the above.
+void AppendConverted(iconv_t cd, std::wstring_view wide, std::string& out, bool& usedDefault) {
     char buf[256];
     char* in = const_cast<char*>(reinterpret_cast<const char*>(wide.data()));
     size_t inLeft = wide.size() * sizeof(wchar_t);
@@ -110,13 +110,42 @@ std::string WideToCodePage(std::wstring_view wide, UINT codePage, bool* usedDefa
             // A character the code page lacks (or an invalid one): the
             // code page's default character stands in for it.
             out.push_back('?');
-            if (usedDefault != nullptr) {
-                *usedDefault = true;
-            }
+            usedDefault = true;
             in += sizeof(wchar_t);
             inLeft -= sizeof(wchar_t);
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
+    }
+}
+
+}  // namespace
+
+std::string WideToCodePage(std::wstring_view wide, UINT codePage, bool* usedDefault) {
+    std::string out;
+    bool used = false;
+    if (codePage == CP_ACP) {
+        codePage = GetACP();
+    }
+    iconv_t cd = wide.empty() ? nullptr : Descriptor(IconvName(codePage), "WCHAR_T");
+    if (!wide.empty() && !Failed(cd)) {
+        out.reserve(wide.size() * 2);
+        // iconv takes the runs between the characters handled here.
+        size_t run = 0;
+        for (size_t i = 0; i < wide.size(); ++i) {
+            const wchar_t c = wide[i];
+            const bool tag = IsTagCharacter(c);
+            if (!tag && !(codePage == 1252 && IsCp1252Unassigned(c))) {
+                continue;
+            }
+            AppendConverted(cd, wide.substr(run, i - run), out, used);
+            out.push_back(tag ? '?' : static_cast<char>(c));
+            used = used || tag;
+            run = i + 1;
+        }
+        AppendConverted(cd, wide.substr(run), out, used);
+    }
+    if (usedDefault != nullptr) {
+        *usedDefault = used;
     }
     return out;
 }
@@ -149,8 +178,7 @@ std::wstring CodePageToWide(std::string_view bytes, UINT codePage) {
             // EILSEQ or EINVAL (a lead byte at the end): one byte is taken
             // as a replacement character and decoding goes on behind it.
             unsigned char b = static_cast<unsigned char>(*in);
-            if (codePage == 1252 &&
-                (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)) {
+            if (codePage == 1252 && IsCp1252Unassigned(b)) {
                 out.push_back(static_cast<wchar_t>(b));
             } else {
                 out.push_back(L'?');
@@ -255,6 +283,11 @@ std::wstring Utf8ToWide(std::string_view utf8) {
             ok = (t & 0xC0) == 0x80;
             c = (c << 6) | (t & 0x3F);
         }
+        // Only the shortest form of a character counts: a longer one (an
+        // overlong "/" in a file name) would pass checks made on the bytes.
+        // Surrogate halves and values past U+10FFFF are no characters.
+        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        ok = ok && c >= kSmallest[extra] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
         if (!ok) {
             out.push_back(L'\xFFFD');
             ++i;

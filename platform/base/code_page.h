@@ -6,8 +6,9 @@
 // conversion functions behave like their namesakes called with CP_ACP and
 // no flags: a character the code page lacks becomes the code page's default
 // character "?", and bytes that are not valid in the code page become "?"
-// too (CP1252's five unassigned bytes map to the control characters of the
-// same value, as on the device).
+// too. CP1252's five unassigned bytes map to the control characters of the
+// same value and back, as on the device; Unicode's tag characters, which no
+// code page has, become "?" like every other missing character.
 #pragma once
 
 #include <filesystem>
@@ -50,6 +51,8 @@ std::u16string WideToUtf16(std::wstring_view wide);
 std::wstring Utf16ToWide(std::u16string_view utf16);
 
 std::string WideToUtf8(std::wstring_view wide);
+// A byte that does not begin a well-formed sequence (the shortest form of
+// a character) becomes U+FFFD, and decoding goes on behind it.
 std::wstring Utf8ToWide(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view ansi);
 

@@ -50,6 +50,36 @@ TEST_F(CodePageTest, AnsiToWideReadsRealBytes) {
     EXPECT_EQ(plat::AnsiToWide("\x80\xe9\x81"), L"\u20ac\u00e9\u0081");
 }
 
+// The five bytes CP1252 leaves unassigned read as the control characters
+// of the same value and must write back as those bytes, so that a text read
+// and written back is unchanged.
+TEST_F(CodePageTest, Cp1252UnassignedBytesSurviveAReadAndAWrite) {
+    plat::SetDeviceLocaleOverride(0x0409);
+    for (unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+        const std::string bytes(1, char(b));
+        const std::wstring text = plat::AnsiToWide(bytes);
+        EXPECT_EQ(text, std::wstring(1, wchar_t(b))) << int(b);
+        bool usedDefault = true;
+        EXPECT_EQ(plat::WideToCodePage(text, CP_ACP, &usedDefault), bytes) << int(b);
+        EXPECT_FALSE(usedDefault);
+    }
+    // Other C1 controls are not in the code page.
+    EXPECT_EQ(plat::WideToAnsi(L"\u0080\u0085\u009F"), "???");
+}
+
+// A character that no code page has becomes the default character; the
+// conversion must never drop one without a trace.
+TEST_F(CodePageTest, TagCharactersBecomeTheDefaultCharacter) {
+    for (LCID lcid : {0x0409, 0x0804, 0x0404}) {
+        plat::SetDeviceLocaleOverride(lcid);
+        bool usedDefault = false;
+        EXPECT_EQ(plat::WideToCodePage(L"a\U000E0001b\U000E0041\U000E007F", CP_ACP, &usedDefault),
+                  "a?b??")
+            << std::hex << lcid;
+        EXPECT_TRUE(usedDefault);
+    }
+}
+
 TEST_F(CodePageTest, WideCharToMultiByteCountsLikeTheDevice) {
     plat::SetDeviceLocaleOverride(0x0804);
     const wchar_t* text = L"\u4e2d\u6587x";
@@ -91,6 +121,38 @@ TEST(Utf8Test, RoundTripsAndReplacesBrokenSequences) {
     EXPECT_EQ(plat::WideToUtf8(L"\u4e2d"), "\xe4\xb8\xad");
     EXPECT_EQ(plat::Utf8ToWide("a\xe4\xb8"), L"a\uFFFD\uFFFD");
     EXPECT_EQ(plat::Utf8ToWide("\xff"), L"\uFFFD");
+}
+
+// Only the shortest form of a character, and only a character, decodes: an
+// overlong "/" (C0 AF) in a file name must not turn into a separator, nor a
+// surrogate half or a value past U+10FFFF into a wide character.
+TEST(Utf8Test, IllFormedSequencesAreReplacedByteByByte) {
+    struct Case {
+        const char* utf8;
+        const wchar_t* wide;
+    };
+    const Case cases[] = {
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},
+        {"\xC1\xBF", L"\uFFFD\uFFFD"},
+        {"\xE0\x80\xAF", L"\uFFFD\uFFFD\uFFFD"},
+        {"\xF0\x80\x80\xAF", L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},
+        {"\xED\xBF\xBF", L"\uFFFD\uFFFD\uFFFD"},
+        {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xF7\xBF\xBF\xBF", L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        // The edges of what is well formed.
+        {"\xC2\x80", L"\u0080"},
+        {"\xDF\xBF", L"\u07FF"},
+        {"\xE0\xA0\x80", L"\u0800"},
+        {"\xED\x9F\xBF", L"\uD7FF"},
+        {"\xEE\x80\x80", L"\uE000"},
+        {"\xEF\xBF\xBF", L"\uFFFF"},
+        {"\xF0\x90\x80\x80", L"\U00010000"},
+        {"\xF4\x8F\xBF\xBF", L"\U0010FFFF"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::Utf8ToWide(c.utf8), c.wide) << testing::PrintToString(c.utf8);
+    }
 }
 
 }  // namespace
