@@ -165,6 +165,15 @@ bool Base64Decode(std::string_view text, std::vector<BYTE>& bytes) {
     if (!SodiumReady() || text.size() % 4 != 0) {
         return false;
     }
+    // The library's decoder takes bytes above 127 for digits: only the
+    // alphabet and the padding reach it.
+    for (char c : text) {
+        const bool digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '+' || c == '/';
+        if (!digit && c != '=') {
+            return false;
+        }
+    }
     if (text.empty()) {
         return true;
     }

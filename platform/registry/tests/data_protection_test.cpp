@@ -188,4 +188,19 @@ TEST(Base64Test, EncodesAndDecodesThePaddedStandardForm) {
     }
 }
 
+TEST(Base64Test, NoByteOutsideTheAlphabetPassesForADigit) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int c = 0; c < 256; ++c) {
+        if (c == '=' || alphabet.find(char(c)) != std::string::npos) {
+            continue;
+        }
+        for (size_t at = 0; at < 8; ++at) {
+            std::string text = "Zm9vYmFy";
+            text[at] = char(c);
+            std::vector<BYTE> bytes;
+            EXPECT_FALSE(plat::Base64Decode(text, bytes)) << "byte " << c << " at " << at;
+        }
+    }
+}
+
 }  // namespace
