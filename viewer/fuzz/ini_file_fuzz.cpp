@@ -7,8 +7,9 @@
 // - a rewrite and a reload keep the value of every key, unless the file
 //   holds what a rewrite reads differently by design (a "##" key line, an
 //   indented header, a section named "###");
-// - a second rewrite of a file whose lines all fit one read gives the same
-//   bytes as the first;
+// - a second rewrite gives the same bytes as the first, unless a line is
+//   too long for one read or lines without a section follow a named one
+//   (both change again by design);
 // - after a write that the file can hold, the reload gives the written
 //   value as the last entry of its section and key, and every other key
 //   keeps its value.
@@ -72,6 +73,21 @@ bool RewritesAsRead(const Entries& entries) {
         }
     }
     return true;
+}
+
+// Whether a rewrite gives the same file again: it reads back as it stands,
+// and no lines of "###" (those below a header "[]") follow a named
+// section; a rewrite writes those without a header, so that they join the
+// section above them.
+bool RewritesAsWritten(const Entries& entries) {
+    bool named = false;
+    for (const IniEntry& e : entries) {
+        if (e.strSection != "###")
+            named = true;
+        else if (named)
+            return false;
+    }
+    return RewritesAsRead(entries);
 }
 
 bool IsKey(const IniEntry& e) {
@@ -166,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (RewritesAsRead(loaded[round]))
             CheckValuesKept(loaded[round], loaded[round + 1]);
     }
-    if (RewritesAsRead(loaded[1]) && LinesFitOneRead(written[1]))
+    if (RewritesAsWritten(loaded[1]) && LinesFitOneRead(written[1]))
         FUZZ_CHECK(written[2] == written[1]);
 
     // The writes, each on a fresh object as the viewer makes them.
