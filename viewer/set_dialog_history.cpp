@@ -148,6 +148,17 @@ void CSetDialog::OnAddRecord() {
     const CString channel = TextOf(m_pChannelCombo);
     const CString record =
         MakeHistoryRecord(server, port, user, ProtectPassword(password), channel);
+    if (record.IsEmpty()) {
+        // A field that holds the separator would read back shifted: such a
+        // server is not saved, and the box says which field to change.
+        // The user id has no text of its own; nothing is saved then either.
+        if (MakeHistoryRecord(server, L"", L"", L"", L"").IsEmpty()) {
+            ShowAlertOf(L"set_invalid_address");
+        } else if (MakeHistoryRecord(L"", port, L"", L"", L"").IsEmpty()) {
+            ShowAlertOf(L"set_invalid_port");
+        }
+        return;
+    }
     CString display;
     display.Format(L"%s:%s", static_cast<LPCWSTR>(server), static_cast<LPCWSTR>(port));
 

@@ -232,6 +232,50 @@ TEST_F(SetDialogHistory, AddAndOkCheckTheAddressAndThePort) {
     }
 }
 
+TEST_F(SetDialogHistory, ServersWhoseFieldsHoldASeparatorAreNotSaved) {
+    struct Case {
+        const wchar_t *server, *port, *user;
+        const wchar_t* box;  // null: no box
+        const wchar_t* serversAfter;
+    };
+    // Such a field would read back shifted, or not at all.
+    const Case cases[] = {
+        {L"a!.!b", L"80", L"u", L"set_invalid_address", L"a!.!b@.@"},
+        {L"srv!.", L"80", L"u", L"set_invalid_address", L"srv!.@.@"},
+        {L"srv", L"80!.!", L"u", L"set_invalid_port", L"srv@.@"},
+        {L"srv", L"80", L"u!.!x", nullptr, L"srv@.@"},
+        {L"srv@.@x", L"80", L"u", L"set_record_succeed", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.server) + " " + U8(c.port) + " " + U8(c.user));
+        ::setenv("PLAT_DEVICE_DIR", (m_dir / ("sep-" + std::to_string(&c - cases))).c_str(), 1);
+        CSetDialog dlg;
+        plat::ModalScript script;
+        Retype(script, IDC_SET_SERVER, c.server);
+        Retype(script, IDC_SET_PORT, c.port);
+        Retype(script, IDC_SET_USER, c.user);
+        if (c.box != nullptr) {
+            TapAndAnswer(script, IDC_SET_ADD, c.box);
+        } else {
+            script.TapItem(IDC_SET_ADD).ExpectNoMessageBox();
+        }
+        const bool saved = c.box != nullptr && std::wstring(c.box) == L"set_record_succeed";
+        script
+            .Then("saved only when it reads back",
+                  [&] {
+                      EXPECT_EQ(dlg.m_records.GetCount(), saved ? 1 : 0);
+                      EXPECT_EQ(dlg.m_pHistoryCombo->GetCount(), saved ? 1 : 0);
+                  })
+            .TapItem(IDC_SET_OK);
+        // OK takes the values all the same; a value that would not read
+        // back as one item stays out of its list.
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_strAddress, CString(c.server));
+        EXPECT_EQ(Get(L"server"), CString(c.serversAfter));
+        EXPECT_EQ(HistoryFields(History(0)).size(), saved ? 5u : 0u);
+    }
+}
+
 TEST_F(SetDialogHistory, OkKeepsTheThreeValueLists) {
     const std::wstring item2044(2044, L'x');  // with its separator 2,047 characters
     const std::wstring list2048 = std::wstring(2045, L'y') + L"@.@";
