@@ -26,22 +26,32 @@ namespace plat {
 // desktop window).
 struct InputEvent {
     enum class Kind {
-        TapDown,  // stylus (mouse button) pressed at x, y
-        TapMove,  // moved while pressed
-        TapUp,    // released at x, y
-        KeyDown,  // key: a virtual-key code (VK_RETURN, VK_ESCAPE, 'A', ...)
+        TapDown,      // stylus (mouse button) pressed at x, y
+        TapMove,      // moved while pressed
+        TapUp,        // released at x, y
+        PointerMove,  // the mouse moved to x, y with no button pressed
+        Wheel,        // the mouse wheel turned by delta over x, y
+        KeyDown,      // key: a virtual-key code (VK_RETURN, VK_ESCAPE, 'A', ...)
         KeyUp,
         Text,       // text typed (already composed), in text
         Rotate,     // the user turned the device (a key of the presenter)
-        DropFiles,  // files dropped on the window, paths in files (UTF-8)
+        DropFiles,  // files dropped on the window, paths in files (UTF-8);
+                    // x, y the point of the drop, or -1, -1 when not known
+        Minimized,  // the desktop window was minimised ...
+        Restored,   // ... and shown again
         Quit,       // the desktop window was closed
     };
+    // The mouse button of a tap: the stylus and the left button are one;
+    // the desktop also has the right one.
+    enum class Button { Left, Right };
     Kind kind = Kind::Quit;
     int x = 0;
     int y = 0;
     int key = 0;
     std::wstring text;
     std::vector<std::string> files;
+    Button button = Button::Left;
+    int delta = 0;  // Wheel: WHEEL_DELTA (120) per notch, positive away from the user
 };
 
 enum class CursorKind { Arrow, Wait, None };

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/base/code_page.h"
 
@@ -25,6 +26,22 @@ constexpr int kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkShift = 16, kVkControl
 
 // The key that turns the device.
 constexpr SDL_Keycode kRotateKey = SDLK_F9;
+
+// One notch of the wheel, as the window messages count it.
+constexpr int kWheelDelta = 120;
+
+// The buttons the programs know; the middle one means nothing to them.
+std::optional<InputEvent::Button> TapButton(Uint8 sdlButton) {
+    if (sdlButton == SDL_BUTTON_LEFT)
+        return InputEvent::Button::Left;
+    if (sdlButton == SDL_BUTTON_RIGHT)
+        return InputEvent::Button::Right;
+    return std::nullopt;
+}
+
+unsigned Bit(InputEvent::Button button) {
+    return button == InputEvent::Button::Left ? 1u : 2u;
+}
 
 // 0 when the key means nothing to the programs.
 int VirtualKey(SDL_Keycode key) {
@@ -104,7 +121,8 @@ public:
 private:
     void Close();
     void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
-    void Tap(InputEvent::Kind kind, int windowX, int windowY, std::vector<InputEvent>& out) const;
+    void Tap(InputEvent::Kind kind, int windowX, int windowY, std::vector<InputEvent>& out,
+             InputEvent::Button button) const;
     void Upload(const IntRect& r);
     void Show();
     void AnnounceWindow();
@@ -121,7 +139,7 @@ private:
     std::vector<std::uint16_t> m_screen;
     SDL_Cursor* m_arrow = nullptr;
     SDL_Cursor* m_wait = nullptr;
-    bool m_pressed = false;
+    unsigned m_pressed = 0;  // the buttons held, by Bit()
     bool m_announced = false;
     bool m_dropping = false;
     std::vector<std::string> m_dropped;
@@ -261,9 +279,10 @@ void SdlPresenter::Present(const std::uint16_t* pixels, int width, int height, i
 }
 
 void SdlPresenter::Tap(InputEvent::Kind kind, int windowX, int windowY,
-                       std::vector<InputEvent>& out) const {
+                       std::vector<InputEvent>& out, InputEvent::Button button) const {
     InputEvent e;
     e.kind = kind;
+    e.button = button;
     e.x = std::clamp(windowX / m_zoom, 0, std::max(0, m_width - 1));
     e.y = std::clamp(windowY / m_zoom, 0, std::max(0, m_height - 1));
     out.push_back(std::move(e));
@@ -272,21 +291,42 @@ void SdlPresenter::Tap(InputEvent::Kind kind, int windowX, int windowY,
 void SdlPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                m_pressed = true;
-                Tap(InputEvent::Kind::TapDown, e.button.x, e.button.y, out);
+            if (const auto button = TapButton(e.button.button)) {
+                m_pressed |= Bit(*button);
+                Tap(InputEvent::Kind::TapDown, e.button.x, e.button.y, out, *button);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (m_pressed)
-                Tap(InputEvent::Kind::TapMove, e.motion.x, e.motion.y, out);
+            // A move while a button is held belongs to that button's tap;
+            // any other move still tells where the pointer is.
+            if ((m_pressed & Bit(InputEvent::Button::Left)) != 0)
+                Tap(InputEvent::Kind::TapMove, e.motion.x, e.motion.y, out,
+                    InputEvent::Button::Left);
+            else if (m_pressed != 0)
+                Tap(InputEvent::Kind::TapMove, e.motion.x, e.motion.y, out,
+                    InputEvent::Button::Right);
+            else
+                Tap(InputEvent::Kind::PointerMove, e.motion.x, e.motion.y, out,
+                    InputEvent::Button::Left);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && m_pressed) {
-                m_pressed = false;
-                Tap(InputEvent::Kind::TapUp, e.button.x, e.button.y, out);
+            if (const auto button = TapButton(e.button.button);
+                button && (m_pressed & Bit(*button)) != 0) {
+                m_pressed &= ~Bit(*button);
+                Tap(InputEvent::Kind::TapUp, e.button.x, e.button.y, out, *button);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const int notches =
+                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches != 0) {
+                Tap(InputEvent::Kind::Wheel, x, y, out, InputEvent::Button::Left);
+                out.back().delta = notches * kWheelDelta;
+            }
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.keysym.sym == kRotateKey) {
@@ -329,8 +369,10 @@ void SdlPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         case SDL_DROPCOMPLETE:
             m_dropping = false;
             if (!m_dropped.empty()) {
+                // SDL does not say where the files were let go.
                 InputEvent d;
                 d.kind = InputEvent::Kind::DropFiles;
+                d.x = d.y = -1;
                 d.files = std::move(m_dropped);
                 out.push_back(std::move(d));
             }
@@ -346,8 +388,15 @@ void SdlPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             break;
         }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED && m_texture)
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED && m_texture) {
                 Show();
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                InputEvent m;
+                m.kind = e.window.event == SDL_WINDOWEVENT_MINIMIZED ? InputEvent::Kind::Minimized
+                                                                     : InputEvent::Kind::Restored;
+                out.push_back(std::move(m));
+            }
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:

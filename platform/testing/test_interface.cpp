@@ -9,15 +9,21 @@ namespace plat {
 
 namespace {
 
-void Queue(InputEvent::Kind kind, int x, int y, int key = 0, std::wstring text = {}) {
+void Queue(InputEvent e) {
+    if (HeadlessPresenter* h = Headless())
+        h->Queue(e);
+}
+
+void Queue(InputEvent::Kind kind, int x, int y, int key = 0, std::wstring text = {},
+           InputEvent::Button button = InputEvent::Button::Left) {
     InputEvent e;
     e.kind = kind;
     e.x = x;
     e.y = y;
     e.key = key;
     e.text = std::move(text);
-    if (HeadlessPresenter* h = Headless())
-        h->Queue(e);
+    e.button = button;
+    Queue(std::move(e));
 }
 
 std::uint32_t Crc32(const std::uint8_t* p, size_t n, std::uint32_t crc = 0) {
@@ -164,9 +170,38 @@ void TapMove(int x, int y) {
 void TapUp(int x, int y) {
     Queue(InputEvent::Kind::TapUp, x, y);
 }
+void RightClick(int x, int y) {
+    Queue(InputEvent::Kind::TapDown, x, y, 0, {}, InputEvent::Button::Right);
+    Queue(InputEvent::Kind::TapUp, x, y, 0, {}, InputEvent::Button::Right);
+}
+void MovePointer(int x, int y) {
+    Queue(InputEvent::Kind::PointerMove, x, y);
+}
+void TurnWheel(int x, int y, int delta) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Wheel;
+    e.x = x;
+    e.y = y;
+    e.delta = delta;
+    Queue(std::move(e));
+}
 void PressKey(int vk) {
     Queue(InputEvent::Kind::KeyDown, 0, 0, vk);
     Queue(InputEvent::Kind::KeyUp, 0, 0, vk);
+}
+void HoldKey(int vk) {
+    Queue(InputEvent::Kind::KeyDown, 0, 0, vk);
+}
+void ReleaseKey(int vk) {
+    Queue(InputEvent::Kind::KeyUp, 0, 0, vk);
+}
+void DropFiles(int x, int y, std::vector<std::string> paths) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::DropFiles;
+    e.x = x;
+    e.y = y;
+    e.files = std::move(paths);
+    Queue(std::move(e));
 }
 void TypeText(const std::wstring& text) {
     Queue(InputEvent::Kind::Text, 0, 0, 0, text);

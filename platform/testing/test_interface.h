@@ -41,9 +41,17 @@ void Tap(int x, int y);  // down and up at one point
 void TapDown(int x, int y);
 void TapMove(int x, int y);
 void TapUp(int x, int y);
-void PressKey(int vk);  // down and up
+void RightClick(int x, int y);            // the desktop's right button, down and up
+void MovePointer(int x, int y);           // with no button held
+void TurnWheel(int x, int y, int delta);  // WHEEL_DELTA per notch, positive away
+void PressKey(int vk);                    // down and up
+// A key held down over the steps that follow (VK_CONTROL for Ctrl+click).
+void HoldKey(int vk);
+void ReleaseKey(int vk);
 void TypeText(const std::wstring& text);
 void RotateFromOutside();
+// Files dropped on the screen at x, y (paths in UTF-8), as one drop.
+void DropFiles(int x, int y, std::vector<std::string> paths);
 
 // Dispatches messages until none is left (posted, input, paint, due
 // timers) and the screen is presented; gives the number dispatched.

@@ -72,8 +72,36 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(w->font);
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE)
-                SendMessage(hwnd, WM_CLOSE, 0, 0);
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE:
+                    SendMessage(hwnd, WM_CLOSE, 0, 0);
+                    break;
+                case SC_MINIMIZE:
+                case SC_RESTORE: {
+                    // The desktop window was minimised or shown again; the
+                    // window keeps its place and size meanwhile.
+                    const bool minimize = (wParam & 0xFFF0) == SC_MINIMIZE;
+                    if (minimize == ((w->style & WS_MINIMIZE) != 0))
+                        break;
+                    {
+                        std::lock_guard<std::mutex> hold(TheWindowSystem().screenLock);
+                        w->style ^= WS_MINIMIZE;
+                    }
+                    const IntRect c = ClientRectLocal(w);
+                    SendMessage(hwnd, WM_SIZE, minimize ? SIZE_MINIMIZED : SIZE_RESTORED,
+                                MAKELPARAM(c.Width(), c.Height()));
+                    if (!minimize)
+                        InvalidateRect(hwnd, nullptr, TRUE);
+                    break;
+                }
+                default:
+                    break;
+            }
+            return 0;
+        case WM_MOUSEWHEEL:
+            // A child that does not scroll hands the wheel to its parent.
+            if (w->parent != nullptr)
+                return SendMessage(w->parent->handle, message, wParam, lParam);
             return 0;
         case WM_CLOSE:
             DestroyWindow(hwnd);

@@ -1,5 +1,6 @@
 // Input: the presenter's events turned into the window messages of the
-// window under the stylus or with the focus, and dropped files.
+// window under the stylus or the pointer, or with the focus, and dropped
+// files.
 #include "platform/window/detail/window_system.h"
 #include "platform/window/wnd.h"
 
@@ -28,6 +29,63 @@ HWND KeyTarget() {
     return w != nullptr && !InputBlocked(w) ? target : nullptr;
 }
 
+// The keys and buttons held, as mouse messages carry them in wParam.
+WPARAM MouseKeyFlags() {
+    const WindowSystem& ws = TheWindowSystem();
+    WPARAM flags = 0;
+    if ((ws.buttonsDown & MK_LBUTTON) != 0)
+        flags |= MK_LBUTTON;
+    if ((ws.buttonsDown & MK_RBUTTON) != 0)
+        flags |= MK_RBUTTON;
+    if (ws.keysDown.test(VK_SHIFT))
+        flags |= MK_SHIFT;
+    if (ws.keysDown.test(VK_CONTROL))
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+// Where the pointer's messages go: the window holding the taps, else the
+// one under the pointer; none when that window is disabled.
+HWND PointerTarget(int x, int y) {
+    WindowSystem& ws = TheWindowSystem();
+    HWND target = ws.capture;
+    if (target == nullptr || Lookup(target) == nullptr)
+        target = WindowFromPoint(POINT{x, y});
+    WindowRecord* w = Lookup(target);
+    return w != nullptr && !InputBlocked(w) ? target : nullptr;
+}
+
+bool TranslateTap(const InputEvent& e, MSG& msg) {
+    WindowSystem& ws = TheWindowSystem();
+    const bool right = e.button == InputEvent::Button::Right;
+    const UINT bit = right ? MK_RBUTTON : MK_LBUTTON;
+    HWND target = ws.capture;
+    if (target == nullptr || Lookup(target) == nullptr) {
+        if (e.kind != InputEvent::Kind::TapDown)
+            return false;
+        target = WindowFromPoint(POINT{e.x, e.y});
+    }
+    WindowRecord* w = Lookup(target);
+    if (w == nullptr || InputBlocked(w))
+        return false;
+    IntRect c = ClientRectScreen(w);
+    msg.hwnd = target;
+    msg.lParam = PointParam(e.x - c.left, e.y - c.top);
+    if (e.kind == InputEvent::Kind::TapDown) {
+        ws.capture = target;
+        ws.buttonsDown |= bit;
+        msg.message = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    } else if (e.kind == InputEvent::Kind::TapMove) {
+        msg.message = WM_MOUSEMOVE;
+    } else {
+        ws.capture = nullptr;
+        ws.buttonsDown &= ~bit;
+        msg.message = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+    }
+    msg.wParam = MouseKeyFlags();
+    return true;
+}
+
 }  // namespace
 
 // Turns one presenter event into a message; false when it makes none.
@@ -39,35 +97,43 @@ bool TranslateInput(const InputEvent& e, MSG& msg) {
     switch (e.kind) {
         case InputEvent::Kind::TapDown:
         case InputEvent::Kind::TapMove:
-        case InputEvent::Kind::TapUp: {
+        case InputEvent::Kind::TapUp:
             ws.cursorPos = POINT{e.x, e.y};
-            HWND target = ws.capture;
-            if (target == nullptr || Lookup(target) == nullptr) {
-                if (e.kind != InputEvent::Kind::TapDown)
-                    return false;
-                target = WindowFromPoint(POINT{e.x, e.y});
-            }
-            WindowRecord* w = Lookup(target);
-            if (w == nullptr || InputBlocked(w))
+            return TranslateTap(e, msg);
+        case InputEvent::Kind::PointerMove:
+        case InputEvent::Kind::Wheel: {
+            ws.cursorPos = POINT{e.x, e.y};
+            const HWND target = PointerTarget(e.x, e.y);
+            if (target == nullptr)
                 return false;
-            IntRect c = ClientRectScreen(w);
             msg.hwnd = target;
-            msg.lParam = PointParam(e.x - c.left, e.y - c.top);
-            if (e.kind == InputEvent::Kind::TapDown) {
-                ws.capture = target;
-                msg.message = WM_LBUTTONDOWN;
-                msg.wParam = MK_LBUTTON;
-            } else if (e.kind == InputEvent::Kind::TapMove) {
+            if (e.kind == InputEvent::Kind::PointerMove) {
+                const IntRect c = ClientRectScreen(Lookup(target));
                 msg.message = WM_MOUSEMOVE;
-                msg.wParam = MK_LBUTTON;
+                msg.wParam = MouseKeyFlags();
+                msg.lParam = PointParam(e.x - c.left, e.y - c.top);
             } else {
-                ws.capture = nullptr;
-                msg.message = WM_LBUTTONUP;
+                // The wheel's point is on the screen, not in the window.
+                msg.message = WM_MOUSEWHEEL;
+                msg.wParam = MAKEWPARAM(MouseKeyFlags(), static_cast<SHORT>(e.delta));
+                msg.lParam = PointParam(e.x, e.y);
             }
+            return true;
+        }
+        case InputEvent::Kind::Minimized:
+        case InputEvent::Kind::Restored: {
+            const HWND target = GetActiveWindow();
+            if (target == nullptr)
+                return false;
+            msg.hwnd = target;
+            msg.message = WM_SYSCOMMAND;
+            msg.wParam = e.kind == InputEvent::Kind::Minimized ? SC_MINIMIZE : SC_RESTORE;
             return true;
         }
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp: {
+            if (e.key > 0 && e.key < 256)
+                ws.keysDown.set(static_cast<size_t>(e.key), e.kind == InputEvent::Kind::KeyDown);
             const HWND target = KeyTarget();
             if (target == nullptr)
                 return false;
@@ -139,3 +205,10 @@ bool DeliverDroppedFiles(const InputEvent& event, MSG& msg) {
 }
 
 }  // namespace plat
+
+SHORT GetKeyState(int nVirtKey) {
+    const plat::WindowSystem& ws = plat::TheWindowSystem();
+    if (nVirtKey <= 0 || nVirtKey >= 256)
+        return 0;
+    return ws.keysDown.test(static_cast<size_t>(nVirtKey)) ? static_cast<SHORT>(0x8000) : 0;
+}

@@ -82,6 +82,7 @@ using LPMSG = MSG*;
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
+#define WM_MOUSEWHEEL 0x020A
 #define WM_DROPFILES 0x0233
 #define WM_ICONERASEBKGND 0x0027
 #define WM_CAPTURECHANGED 0x0215
@@ -108,6 +109,14 @@ using LPMSG = MSG*;
 
 // Key state in the wParam of mouse messages.
 #define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+
+// WM_MOUSEWHEEL: the turn in the high word of wParam, in steps of one
+// notch; positive away from the user.
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(w) (static_cast<SHORT>(HIWORD(w)))
 
 // Answers to WM_GETDLGCODE: keys a control keeps from the dialog.
 #define DLGC_WANTARROWS 0x0001
@@ -125,6 +134,8 @@ using LPMSG = MSG*;
 #define VK_CONTROL 0x11
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
 #define VK_END 0x23
 #define VK_HOME 0x24
 #define VK_LEFT 0x25

@@ -343,4 +343,7 @@ inline HCURSOR LoadCursor(HINSTANCE h, LPCSTR n) {
     return LoadCursorA(h, n);
 }
 HCURSOR SetCursor(HCURSOR hCursor);
+// Where the pointer was last seen, in screen coordinates (held or not).
 BOOL GetCursorPos(LPPOINT lpPoint);
+// The high bit (0x8000) set while the key is held.
+SHORT GetKeyState(int nVirtKey);

@@ -108,13 +108,26 @@ int main(int argc, char** argv) {
             using K = plat::InputEvent::Kind;
             switch (e.kind) {
                 case K::TapDown:
-                    std::printf("tap down %d %d\n", e.x, e.y);
-                    break;
                 case K::TapMove:
-                    std::printf("tap move %d %d\n", e.x, e.y);
-                    break;
                 case K::TapUp:
-                    std::printf("tap up %d %d\n", e.x, e.y);
+                    std::printf("%s %s %d %d\n",
+                                e.button == plat::InputEvent::Button::Right ? "right" : "tap",
+                                e.kind == K::TapDown ? "down"
+                                : e.kind == K::TapUp ? "up"
+                                                     : "move",
+                                e.x, e.y);
+                    break;
+                case K::PointerMove:
+                    std::printf("pointer %d %d\n", e.x, e.y);
+                    break;
+                case K::Wheel:
+                    std::printf("wheel %d %d %d\n", e.x, e.y, e.delta);
+                    break;
+                case K::Minimized:
+                    std::printf("minimized\n");
+                    break;
+                case K::Restored:
+                    std::printf("restored\n");
                     break;
                 case K::KeyDown:
                     std::printf("key %d\n", e.key);

@@ -76,25 +76,31 @@ SDL_Event Drop(Uint32 type, const char* file) {
 
 TEST_F(SdlPresenterTest, MouseBecomesStylusTapsInDeviceCoordinates) {
     const auto got = Deliver({
-        Motion(10, 10),  // not pressed: no tap
+        Motion(10, 10),  // not pressed: where the pointer is, no tap
         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 22, 8), Motion(35, 29),
         Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 119, 89),
-        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5),  // only the left button taps
-        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5), Motion(50, 50),
+        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5), Motion(9, 9),
+        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5),
+        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5),  // means nothing to the programs
+        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 5, 5), Motion(50, 50),
         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, -4),  // past the edge: clamped
     });
+    using B = plat::InputEvent::Button;
     const struct {
         Kind kind;
+        B button;
         int x, y;
     } want[] = {
-        {Kind::TapDown, 7, 2},
-        {Kind::TapMove, 11, 9},
-        {Kind::TapUp, 39, 29},
-        {Kind::TapDown, 39, 0},
+        {Kind::PointerMove, B::Left, 3, 3}, {Kind::TapDown, B::Left, 7, 2},
+        {Kind::TapMove, B::Left, 11, 9},    {Kind::TapUp, B::Left, 39, 29},
+        {Kind::TapDown, B::Right, 1, 1},    {Kind::TapMove, B::Right, 3, 3},
+        {Kind::TapUp, B::Right, 1, 1},      {Kind::PointerMove, B::Left, 16, 16},
+        {Kind::TapDown, B::Left, 39, 0},
     };
     ASSERT_EQ(got.size(), std::size(want));
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].kind, want[i].kind) << i;
+        EXPECT_EQ(got[i].button, want[i].button) << i;
         EXPECT_EQ(got[i].x, want[i].x) << i;
         EXPECT_EQ(got[i].y, want[i].y) << i;
     }

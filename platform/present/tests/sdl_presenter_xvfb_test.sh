@@ -38,6 +38,17 @@ expect_line "tap down 10 10"
 expect_line "tap move 30 20"
 expect_line "tap up 30 20"
 
+# The right button, a move with no button held, and the wheel (button 4
+# turns it away from the user, 5 towards).
+xdotool mousemove --sync --window "$wid" 81 61 click 3
+expect_line "pointer 40 30"
+expect_line "right down 40 30"
+expect_line "right up 40 30"
+xdotool mousemove --sync --window "$wid" 101 41 click 4
+expect_line "wheel 50 20 120"
+xdotool click 5
+expect_line "wheel 50 20 -120"
+
 xdotool key Return
 expect_line "key 13"
 xdotool key F9

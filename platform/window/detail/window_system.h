@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -118,7 +119,9 @@ struct WindowSystem {
     HWND capture = nullptr;
     CursorKind cursor = CursorKind::Arrow;
     HCURSOR cursorHandle = nullptr;  // what SetCursor was given last
-    POINT cursorPos{0, 0};
+    POINT cursorPos{0, 0};           // where the pointer was last seen
+    UINT buttonsDown = 0;            // MK_LBUTTON, MK_RBUTTON
+    std::bitset<256> keysDown;       // by virtual-key code
     bool quit = false;
     int quitCode = 0;
     int orientation = 0;  // DMDO_ value
