@@ -87,6 +87,24 @@ void SetDeviceLocaleOverride(std::optional<LCID> lcid) {
 
 }  // namespace plat
 
+namespace {
+
+// Every conversion of an 8-bit text asks for the locale: the name found
+// last is looked up in the table once, not each time.
+LCID CachedLcidFromPosixLocale(const std::string& name) {
+    thread_local std::string lastName;
+    thread_local LCID lastLcid = plat::kUnknown;
+    thread_local bool known = false;
+    if (!known || name != lastName) {
+        lastName = name;
+        lastLcid = plat::LcidFromPosixLocale(name);
+        known = true;
+    }
+    return lastLcid;
+}
+
+}  // namespace
+
 LCID GetSystemDefaultLCID() {
     std::int64_t forced = plat::g_override.load();
     if (forced >= 0) {
@@ -96,11 +114,11 @@ LCID GetSystemDefaultLCID() {
         if (auto n = plat::ParseNumber(*v)) {
             return *n;
         }
-        return plat::LcidFromPosixLocale(*v);
+        return CachedLcidFromPosixLocale(*v);
     }
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (auto v = plat::Setting(var)) {
-            return plat::LcidFromPosixLocale(*v);
+            return CachedLcidFromPosixLocale(*v);
         }
     }
     return plat::kUnknown;
