@@ -11,27 +11,6 @@
 #include "platform/shell/shell.h"
 #include "platform/window/detail/window_system.h"
 
-namespace plat {
-
-namespace {
-
-// A small filled triangle pointing down, centred in box.
-void DrawDownArrow(HDC dc, const RECT& box) {
-    const int w = box.right - box.left;
-    const int h = box.bottom - box.top;
-    const int half = std::max(w / 4, 1);
-    const int cx = box.left + w / 2;
-    const int top = box.top + (h - half) / 2;
-    for (int row = 0; row < half; ++row) {
-        const RECT line{cx - half + row, top + row, cx + half - row, top + row + 1};
-        FillColour(dc, line, kControlFrame);
-    }
-}
-
-}  // namespace
-
-}  // namespace plat
-
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 CComboBox::CComboBox() = default;
@@ -438,7 +417,7 @@ void CComboBox::Paint(CPaintDC& dc, const CRect& client) {
     const RECT button{client.right - buttonWidth, client.top, client.right, client.bottom};
     plat::FillColour(dc, button, GetDroppedState() ? plat::kControlPressed : plat::kControlFace);
     plat::DrawFrame(dc, button, plat::kControlFrame);
-    plat::DrawDownArrow(dc, button);
+    plat::DrawArrowGlyph(dc, button, false);
     plat::DrawFrame(dc, client, plat::kControlFrame);
 }
 

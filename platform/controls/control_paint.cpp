@@ -1,5 +1,6 @@
 #include "platform/controls/control_paint.h"
 
+#include <algorithm>
 #include <string>
 
 namespace plat {
@@ -88,6 +89,40 @@ void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
     HBRUSH brush = ::CreateSolidBrush(colour);
     ::FillRect(dc, &rect, brush);
     ::DeleteObject(brush);
+}
+
+void DrawEdgePair(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
+    if (r.right <= r.left || r.bottom <= r.top) {
+        return;
+    }
+    FillColour(dc, RECT{r.left, r.top, r.right, r.top + 1}, topLeft);
+    FillColour(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, topLeft);
+    FillColour(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    FillColour(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+
+void DrawArrowGlyph(HDC dc, const RECT& box, bool pointsUp) {
+    const int w = box.right - box.left;
+    const int h = box.bottom - box.top;
+    const int half = std::max(w / 4, 1);
+    const int cx = box.left + w / 2;
+    const int top = box.top + (h - half) / 2;
+    for (int row = 0; row < half; ++row) {
+        const int spread = pointsUp ? row + 1 : half - row;
+        FillColour(dc, RECT{cx - spread, top + row, cx + spread, top + row + 1}, kControlFrame);
+    }
+}
+
+void DrawRaisedEdge(HDC dc, const RECT& r) {
+    DrawEdgePair(dc, r, kControlFace, kEdgeDarkShadow);
+    DrawEdgePair(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kEdgeHighlight,
+                 kEdgeShadow);
+}
+
+void DrawSunkenEdge(HDC dc, const RECT& r) {
+    DrawEdgePair(dc, r, kEdgeShadow, kEdgeHighlight);
+    DrawEdgePair(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kEdgeDarkShadow,
+                 kControlFace);
 }
 
 void DrawFrame(HDC dc, const RECT& r, COLORREF colour) {

@@ -17,6 +17,11 @@ constexpr COLORREF kFieldBackground = RGB(0xFF, 0xFF, 0xFF);
 constexpr COLORREF kFieldText = RGB(0, 0, 0);
 constexpr COLORREF kSelectionBackground = RGB(0x00, 0x00, 0x80);
 constexpr COLORREF kSelectionText = RGB(0xFF, 0xFF, 0xFF);
+// The desktop's 3-D edges: light from the top left, shadow to the bottom
+// right.
+constexpr COLORREF kEdgeHighlight = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kEdgeShadow = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kEdgeDarkShadow = RGB(0x40, 0x40, 0x40);
 
 // The font a control draws with: its own (WM_SETFONT), else its parent's,
 // else the platform's default interface font.
@@ -39,5 +44,15 @@ int FontLineHeight(HFONT font);
 // A one-pixel frame just inside rect.
 void DrawFrame(HDC dc, const RECT& rect, COLORREF colour);
 void FillColour(HDC dc, const RECT& rect, COLORREF colour);
+// One pixel of edge just inside rect: topLeft along the top and left
+// sides, bottomRight along the bottom and right ones.
+void DrawEdgePair(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
+// A small filled triangle centred in box, pointing down or up (the
+// arrows of a combo box and a scroll bar).
+void DrawArrowGlyph(HDC dc, const RECT& box, bool pointsUp);
+// Two pixels of 3-D edge inside rect: a raised face (a button, a header
+// item), or a sunken one (a check box, a pressed button).
+void DrawRaisedEdge(HDC dc, const RECT& rect);
+void DrawSunkenEdge(HDC dc, const RECT& rect);
 
 }  // namespace plat
