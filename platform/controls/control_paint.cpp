@@ -113,6 +113,21 @@ void DrawArrowGlyph(HDC dc, const RECT& box, bool pointsUp) {
     }
 }
 
+void DrawTickGlyph(HDC dc, const RECT& box, COLORREF colour) {
+    static constexpr const char* kTick[] = {
+        "......X", ".....XX", "X...XXX", "XX.XXX.", "XXXXX..", ".XXX...", "..X....",
+    };
+    const int left = box.left + (box.right - box.left - 7) / 2;
+    const int top = box.top + (box.bottom - box.top - 7) / 2;
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            if (kTick[y][x] == 'X') {
+                FillColour(dc, RECT{left + x, top + y, left + x + 1, top + y + 1}, colour);
+            }
+        }
+    }
+}
+
 void DrawRaisedEdge(HDC dc, const RECT& r) {
     DrawEdgePair(dc, r, kControlFace, kEdgeDarkShadow);
     DrawEdgePair(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kEdgeHighlight,

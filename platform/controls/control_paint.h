@@ -50,6 +50,8 @@ void DrawEdgePair(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRig
 // A small filled triangle centred in box, pointing down or up (the
 // arrows of a combo box and a scroll bar).
 void DrawArrowGlyph(HDC dc, const RECT& box, bool pointsUp);
+// The tick of a check mark, seven pixels square, centred in box.
+void DrawTickGlyph(HDC dc, const RECT& box, COLORREF colour);
 // Two pixels of 3-D edge inside rect: a raised face (a button, a header
 // item), or a sunken one (a check box, a pressed button).
 void DrawRaisedEdge(HDC dc, const RECT& rect);
