@@ -3,6 +3,8 @@
 #include "platform/controls/button.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/header_ctrl.h"
+#include "platform/controls/list_view.h"
 #include "platform/controls/static_ctrl.h"
 
 namespace {
@@ -18,6 +20,8 @@ struct Registration {
         plat::RegisterControlClass(L"STATIC", &Make<CStatic>);
         plat::RegisterControlClass(L"EDIT", &Make<CEdit>);
         plat::RegisterControlClass(L"COMBOBOX", &Make<CComboBox>);
+        plat::RegisterControlClass(L"SysListView32", &Make<CListCtrl>);
+        plat::RegisterControlClass(L"SysHeader32", &Make<CHeaderCtrl>);
     }
 };
 
