@@ -18,6 +18,7 @@ struct Tables {
     std::map<int, BitmapResource> bitmaps;
     std::map<int, IconResource> icons;
     std::map<int, DialogTemplate> dialogs;
+    std::map<int, MenuTemplate> menus;
 };
 
 Tables& GetTables() {
@@ -161,6 +162,23 @@ const DialogTemplate* FindDialogTemplate(int id) {
     std::lock_guard<std::mutex> hold(tables.lock);
     auto it = tables.dialogs.find(id);
     return it == tables.dialogs.end() ? nullptr : &it->second;
+}
+
+bool RegisterMenuTemplate(int id, MenuTemplate menuTemplate) {
+    Tables& tables = GetTables();
+    std::lock_guard<std::mutex> hold(tables.lock);
+    if (!tables.menus.emplace(id, std::move(menuTemplate)).second) {
+        DebugPrintfA("resources: menu template %d registered twice\n", id);
+        return false;
+    }
+    return true;
+}
+
+const MenuTemplate* FindMenuTemplate(int id) {
+    Tables& tables = GetTables();
+    std::lock_guard<std::mutex> hold(tables.lock);
+    auto it = tables.menus.find(id);
+    return it == tables.menus.end() ? nullptr : &it->second;
 }
 
 int ResourceNumber(const void* name) {

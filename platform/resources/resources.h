@@ -1,20 +1,21 @@
 // The resources component (platform/resources): the program's numbered
-// bitmaps, icons and dialog templates, found by number at run time, and
-// the names of a program's resource list (resource_names.h). The build
-// step that compiles SVG sources and resource lists into them is
+// bitmaps, icons, dialog templates and menu templates, found by number at
+// run time, and the names of a program's resource list (resource_names.h).
+// The build step that compiles SVG sources and resource lists into them is
 // cmake/platform_resources.cmake with resource_compiler.py. Stands on base.
 //
-// Resources compiled into the program: numbered bitmaps, icons and dialog
-// templates.
+// Resources compiled into the program: numbered bitmaps, icons, dialog
+// templates and menu templates.
 //
 // Bitmaps and icons come from SVG sources rasterised at build time
 // (add_bitmap_resources in cmake/platform_resources.cmake); the generated source
 // registers them by number while the program starts, so nothing is read from
-// files at run time. Dialog templates are written in C++ by the program and
-// registered the same way (DialogTemplateRegistration at namespace scope).
+// files at run time. Dialog and menu templates are written in C++ by the
+// program and registered the same way (DialogTemplateRegistration and
+// MenuTemplateRegistration at namespace scope).
 //
-// Bitmaps, icons and dialog templates are numbered independently of each
-// other, as resource types are. The first registration of a number holds;
+// Bitmaps, icons, dialog templates and menus are numbered independently of
+// each other, as resource types are. The first registration of a number holds;
 // a later one of the same number is refused (and said on the debug channel).
 //
 // Registration happens during static initialisation; lookups may come from
@@ -127,6 +128,32 @@ const DialogTemplate* FindDialogTemplate(int id);
 struct DialogTemplateRegistration {
     DialogTemplateRegistration(int id, DialogTemplate dialogTemplate) {
         RegisterDialogTemplate(id, std::move(dialogTemplate));
+    }
+};
+
+// A menu template: the items of a menu bar, each a command or a popup with
+// items of its own, as a resource compiler would have stored them.
+struct MenuItemTemplate {
+    std::wstring text;  // empty for a separator
+    UINT id = 0;        // the command; 0 for a separator or a popup
+    bool separator = false;
+    bool checked = false;
+    bool grayed = false;
+    std::vector<MenuItemTemplate> items;  // a popup's items
+};
+
+struct MenuTemplate {
+    std::vector<MenuItemTemplate> items;
+};
+
+bool RegisterMenuTemplate(int id, MenuTemplate menuTemplate);
+const MenuTemplate* FindMenuTemplate(int id);
+
+// Registers a menu template while the program starts, as dialog templates
+// are (the same rule on where to define it holds).
+struct MenuTemplateRegistration {
+    MenuTemplateRegistration(int id, MenuTemplate menuTemplate) {
+        RegisterMenuTemplate(id, std::move(menuTemplate));
     }
 };
 
