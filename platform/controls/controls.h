@@ -3,7 +3,8 @@
 // (labels), "EDIT" (single-line fields), "COMBOBOX" (drop-down boxes and
 // lists), "SysListView32" (the list view's report, CListCtrl) and
 // "SysHeader32" (its header, CHeaderCtrl), made by Create or from a dialog
-// template's items, and message boxes (MessageBox, AfxMessageBox). Each
+// template's items, menus made from menu templates and tracked as popups
+// (menu.h), and message boxes (MessageBox, AfxMessageBox). Each
 // draws itself on PaintedWindow; control_paint.h holds what they share
 // when they paint.
 // Stands on app (the message box is a dialog), window, gdi, shell,
@@ -15,5 +16,6 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/header_ctrl.h"
 #include "platform/controls/list_view.h"
+#include "platform/controls/menu.h"
 #include "platform/controls/message_box.h"
 #include "platform/controls/static_ctrl.h"

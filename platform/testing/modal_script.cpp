@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/app/dialog.h"
+#include "platform/controls/menu.h"
 #include "platform/controls/message_box.h"
 #include "platform/testing/test_interface.h"
 
@@ -116,6 +117,24 @@ ModalScript& ModalScript::ExpectNoMessageBox() {
     return Then("expect no message box", [] { EXPECT_FALSE(ActiveMessageBox(nullptr)); });
 }
 
+ModalScript& ModalScript::PickMenuItem(UINT id) {
+    return Then("pick the menu's item " + std::to_string(id), [id] {
+        PopupMenuInfo menu;
+        if (!ActivePopupMenu(&menu)) {
+            ADD_FAILURE() << "no popup menu is open";
+            return;
+        }
+        for (std::size_t i = 0; i < menu.ids.size(); ++i) {
+            if (menu.ids[i] == id) {
+                const RECT& r = menu.items[i];
+                plat::Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the menu has no item " << id;
+    });
+}
+
 ModalScript& ModalScript::ExpectGone(const CWnd& w) {
     const HWND h = w.GetSafeHwnd();
     return Then("expect the window gone", [h] { EXPECT_FALSE(IsWindow(h)); });
@@ -138,6 +157,8 @@ bool ModalScript::Idle() {
 
 void ModalScript::EndStrayLoop() {
     ADD_FAILURE() << "a modal loop still runs after the script's last step";
+    if (EndPopupMenu())
+        return;
     if (ActiveMessageBox(nullptr)) {
         for (int answer : {IDOK, IDNO, IDCANCEL})
             if (AnswerMessageBox(answer))

@@ -57,6 +57,8 @@ public:
     ModalScript& ExpectMessageBox(std::wstring text);
     ModalScript& Answer(int id);
     ModalScript& ExpectNoMessageBox();
+    // The innermost popup menu has an item of command id: a tap on it.
+    ModalScript& PickMenuItem(UINT id);
     // The window of w is gone (an inner dialog that ended).
     ModalScript& ExpectGone(const CWnd& w);
 
