@@ -26,6 +26,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A request is at most 88 bytes; anything far larger is not a viewer.
 constexpr std::uint32_t kMaxRequestCount = 1024;
+// A record's 16-bit length field bounds the payload, and a frame is the
+// whole payload of one record.
+constexpr size_t kMaxRecordPayload = 65535;
 // The count of the oversize fault: more than the viewer's 200000-byte buffer.
 constexpr std::uint32_t kOversizeCount = 250000;
 
@@ -259,6 +262,7 @@ bool Session::StartEncoder() {
     eo.bitrate = m_opt.bitrate;
     eo.gop = m_opt.gop;
     eo.bFrames = m_opt.bFrames;
+    eo.maxFrameBytes = int(kMaxRecordPayload);
     return m_encoder.Open(eo);
 }
 
@@ -309,8 +313,17 @@ bool Session::SendFrame() {
         // The frame type the other mode uses: only logged or ignored here.
         mb.Add(m_mode == LOGIN_MODE_V5 ? TLV_T_VIDEO_FRAME : TLV_T_VIDEO_FRAME_INFO_EX, junk, 4);
     }
-    if (frame.data.size() > 65535) {
-        m_server->Log("frame too large for a record size=" + std::to_string(frame.data.size()));
+    if (frame.data.size() > kMaxRecordPayload) {
+        // The encoder's rate control keeps frames below the record's limit;
+        // one that still passes it cannot travel. The pictures behind it
+        // would be built on a missing one: the next starts afresh.
+        const std::string line =
+            "frame too large for a record size=" + std::to_string(frame.data.size()) +
+            " frame=" + std::to_string(m_framesSent - 1) + " channel=" + std::to_string(m_channel) +
+            " not sent";
+        m_server->Log(line);
+        std::fprintf(stderr, "dvrsim: %s\n", line.c_str());
+        m_encoder.ForceKeyFrame();
         return true;
     }
     mb.Add(type, frame.data.data(), frame.data.size());

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "tools/dvrsim/dvr_sim_server.h"
+#include "tools/h264enc/h264_encoder.h"
 
 namespace {
 
@@ -33,6 +34,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     av_log_set_level(AV_LOG_ERROR);
+    h264enc::EncoderOptions encoder;
+    encoder.fps = options.fps;
+    const long long carried = h264enc::MaxCarriedBitrate(encoder);
+    if (options.bitrate > carried)
+        std::fprintf(stderr,
+                     "dvrsim: at %d fps frame records carry at most about %lld bit/s; the "
+                     "stream stays below --bitrate %d\n",
+                     options.fps, carried, options.bitrate);
 
     dvrsim::DvrSimServer server(options);
     if (!server.Start()) {

@@ -43,7 +43,7 @@ const char* UsageText() {
            "  --version MAJOR.MINOR  version answered to every login (default 5.0)\n"
            "  --size WxH           picture size, even numbers (default 352x288)\n"
            "  --fps N              frames per second, 1..120 (default 25)\n"
-           "  --bitrate BITS       bits per second (default 256000)\n"
+           "  --bitrate BITS       bits per second the encoder aims at (default 256000)\n"
            "  --gop N              frames from key frame to key frame (default 25)\n"
            "  --b-frames           let the encoder use B-frames\n"
            "  --log FILE           append one line per request received to FILE\n"

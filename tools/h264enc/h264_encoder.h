@@ -1,11 +1,15 @@
 // A small live H.264 encoder for the test peers and for video fixtures.
 //
-// It paints a synthetic moving picture that shows a channel number in big
-// digits (a gradient and a bar that move from frame to frame, the digits
-// fixed) and encodes it through libavcodec's libx264 encoder. Every call of
-// EncodeNext takes one picture; the output is Annex B byte stream with the
-// parameter sets repeated in front of every key frame, one access unit per
-// packet, so that each packet can travel as one frame record.
+// It paints a camera-like picture that shows a channel number in big digits
+// (CameraScene) and encodes it through libavcodec's libx264 encoder. Every
+// call of EncodeNext takes one picture; the output is Annex B byte stream
+// with the parameter sets repeated in front of every key frame, one access
+// unit per packet, so that each packet can travel as one frame record.
+//
+// Rate control is that of a camera set to a bit rate: the average follows
+// the rate asked for, and the encoder's buffer model (VBV) keeps every
+// frame, key frames included, below maxFrameBytes, the most one frame
+// record of the server protocol can carry.
 //
 // Without B-frames (the default) every picture yields exactly one packet at
 // once. With B-frames the encoder holds pictures back: a call may yield no
@@ -23,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+#include "tools/h264enc/camera_scene.h"
+
 namespace h264enc {
 
 struct EncoderOptions {
@@ -32,7 +38,14 @@ struct EncoderOptions {
     int bitrate = 256000;  // bits per second, 1000..100000000
     int gop = 25;          // pictures from one key frame to the next, 1..1000
     bool bFrames = false;  // allow B-frames (two at most between references)
+    // The largest frame wanted, in bytes; 0: no bound but the bit rate's.
+    // The default is a frame record's payload limit (16-bit length field).
+    int maxFrameBytes = 65535;
 };
+
+// The bit rate that frames of at most maxFrameBytes can carry at the frame
+// rate, with the margin the encoder's buffer model needs (see Open).
+long long MaxCarriedBitrate(const EncoderOptions& options);
 
 struct EncodedFrame {
     std::vector<std::uint8_t> data;  // Annex B, start codes included
@@ -71,13 +84,15 @@ public:
 private:
     struct Codec;
     std::unique_ptr<Codec> m_codec;
+    std::unique_ptr<CameraScene> m_scene;
     EncoderOptions m_options;
     std::int64_t m_frameCount = 0;
     bool m_forceKey = false;
 };
 
-// Paints the synthetic picture into 8-bit planes (Y of width x height, U and
-// V of half size each). Exposed for tests that compare decoded pictures.
+// Paints the encoder's picture into 8-bit planes (Y of width x height, U and
+// V of half size each), as CameraScene does; it builds the scene for every
+// call. Exposed for tests that compare decoded pictures.
 void PaintPicture(int channel, std::int64_t frameIndex, int width, int height, std::uint8_t* y,
                   int yStride, std::uint8_t* u, std::uint8_t* v, int uvStride);
 

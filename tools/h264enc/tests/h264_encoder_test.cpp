@@ -169,6 +169,47 @@ TEST(H264Encoder, DecodedPictureShowsThePaintedDigits) {
     EXPECT_GT(other, diff * 2);
 }
 
+// A camera's stream: the bit rate asked for, and no frame, key frames
+// included, beyond what one frame record carries, also when the rate asked
+// for is more than records of that size can carry at all.
+TEST(H264Encoder, BitRateAsAskedAndEveryFrameWithinTheRecordLimit) {
+    struct Case {
+        int w, h, bitrate;
+        bool reachable;
+    } cases[] = {
+        {352, 288, 512000, true},    {704, 576, 1500000, true},     {1280, 720, 4000000, true},
+        {1920, 1080, 8000000, true}, {1920, 1080, 20000000, false},
+    };
+    constexpr int kSeconds = 4;
+    for (const Case& c : cases) {
+        EncoderOptions o;
+        o.width = c.w;
+        o.height = c.h;
+        o.bitrate = c.bitrate;
+        H264Encoder enc;
+        ASSERT_TRUE(enc.Open(o));
+        EXPECT_EQ(c.reachable, c.bitrate < h264enc::MaxCarriedBitrate(o));
+        std::vector<EncodedFrame> out;
+        for (int i = 0; i < kSeconds * o.fps; ++i)
+            ASSERT_TRUE(enc.EncodeNext(0, &out));
+        ASSERT_EQ(out.size(), size_t(kSeconds * o.fps));
+        long long bytes = 0;
+        int keys = 0;
+        for (const EncodedFrame& f : out) {
+            EXPECT_LE(f.data.size(), 65535u) << c.w << "x" << c.h << " " << c.bitrate << " frame "
+                                             << f.pts << (f.key ? " (key)" : "");
+            bytes += static_cast<long long>(f.data.size());
+            keys += f.key ? 1 : 0;
+        }
+        EXPECT_EQ(keys, kSeconds);
+        const double ratio = double(bytes) * 8 / kSeconds / c.bitrate;
+        if (c.reachable) {
+            EXPECT_GT(ratio, 0.9) << c.w << "x" << c.h << " " << c.bitrate;
+            EXPECT_LT(ratio, 1.1) << c.w << "x" << c.h << " " << c.bitrate;
+        }
+    }
+}
+
 TEST(H264Encoder, BFramesReorderAndFlushHandsOutTheRest) {
     EncoderOptions o;
     o.width = 128;
