@@ -12,6 +12,10 @@ bool Convertible(int width, int height) {
     return width > 0 && height > 0 && width % 2 == 0 && height % 2 == 0;
 }
 
+WORD PackRgb565(const BYTE* bgr) {
+    return static_cast<WORD>(((bgr[2] & 0xF8) << 8) | ((bgr[1] & 0xFC) << 3) | (bgr[0] >> 3));
+}
+
 }  // namespace
 
 void CColorConverter::InitTables() {
@@ -29,8 +33,8 @@ void CColorConverter::InitTables() {
 }
 
 void CColorConverter::ConvertColumns(const BYTE* pY0, const BYTE* pY1, const BYTE* pU,
-                                     const BYTE* pV, BYTE* pOut0, BYTE* pOut1, int x,
-                                     int nWidth) const {
+                                     const BYTE* pV, BYTE* pOut0, BYTE* pOut1, int x, int nWidth,
+                                     WORD* pRgb0, WORD* pRgb1) const {
     const BYTE* clip = m_pClip;
     for (; x + 1 < nWidth; x += 2) {
         const int c = x / 2;
@@ -39,6 +43,7 @@ void CColorConverter::ConvertColumns(const BYTE* pY0, const BYTE* pY1, const BYT
         const int32_t vr = m_nVR[pV[c]];
         const BYTE* rows[2] = {pY0, pY1};
         BYTE* outs[2] = {pOut0, pOut1};
+        WORD* rgbs[2] = {pRgb0, pRgb1};
         for (int r = 0; r < 2; ++r) {
             for (int i = 0; i < 2; ++i) {
                 const int32_t l = m_nY[rows[r][x + i]];
@@ -46,6 +51,9 @@ void CColorConverter::ConvertColumns(const BYTE* pY0, const BYTE* pY1, const BYT
                 o[0] = clip[(l + ub) >> 16];
                 o[1] = clip[(l - g) >> 16];
                 o[2] = clip[(l + vr) >> 16];
+                if (rgbs[r] != nullptr) {
+                    rgbs[r][x + i] = PackRgb565(o);
+                }
             }
         }
     }
@@ -99,8 +107,7 @@ void CColorConverter::BGR24ToRGB565Reference(const BYTE* pIn, WORD* pOut, int nW
     }
     const size_t count = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
     for (size_t i = 0; i < count; ++i) {
-        const BYTE* p = pIn + i * 3;
-        pOut[i] = static_cast<WORD>(((p[2] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) | (p[0] >> 3));
+        pOut[i] = PackRgb565(pIn + i * 3);
     }
 }
 
@@ -141,9 +148,41 @@ void CColorConverter::BGR24ToRGB565Using(const ColorKernel& kernel, const BYTE* 
         }
     }
     for (long long i = done; i < count; ++i) {
-        const BYTE* p = pIn + i * 3;
-        pOut[i] = static_cast<WORD>(((p[2] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) | (p[0] >> 3));
+        pOut[i] = PackRgb565(pIn + i * 3);
     }
+}
+
+void CColorConverter::I420ToBGR24AndRGB565Using(const ColorKernel& kernel, const BYTE* pY,
+                                                int nYStride, const BYTE* pU, int nUStride,
+                                                const BYTE* pV, int nVStride, BYTE* pBgr,
+                                                WORD* pRgb565, int nWidth, int nHeight) const {
+    if (m_pClip == nullptr || !Convertible(nWidth, nHeight)) {
+        return;
+    }
+    const size_t stride = static_cast<size_t>(nWidth) * 3;
+    for (int y = 0; y < nHeight; y += 2) {
+        const BYTE* y0 = pY + static_cast<ptrdiff_t>(y) * nYStride;
+        const BYTE* y1 = y0 + nYStride;
+        const BYTE* u = pU + static_cast<ptrdiff_t>(y / 2) * nUStride;
+        const BYTE* v = pV + static_cast<ptrdiff_t>(y / 2) * nVStride;
+        // Both pictures are bottom-up: source row y is their row H - 1 - y.
+        const size_t row = static_cast<size_t>(nHeight - 1 - y);
+        BYTE* o0 = pBgr + row * stride;
+        BYTE* o1 = o0 - stride;
+        WORD* r0 = pRgb565 + row * static_cast<size_t>(nWidth);
+        WORD* r1 = r0 - nWidth;
+        const int done = kernel.i420BothRowPair
+                             ? kernel.i420BothRowPair(y0, y1, u, v, o0, o1, r0, r1, nWidth)
+                             : 0;
+        ConvertColumns(y0, y1, u, v, o0, o1, done, nWidth, r0, r1);
+    }
+}
+
+void CColorConverter::I420ToBGR24AndRGB565(const BYTE* pY, int nYStride, const BYTE* pU,
+                                           int nUStride, const BYTE* pV, int nVStride, BYTE* pBgr,
+                                           WORD* pRgb565, int nWidth, int nHeight) const {
+    I420ToBGR24AndRGB565Using(BestColorKernel(), pY, nYStride, pU, nUStride, pV, nVStride, pBgr,
+                              pRgb565, nWidth, nHeight);
 }
 
 void CColorConverter::I420ToBGR24(const BYTE* pY, const BYTE* pU, const BYTE* pV, BYTE* pOut,

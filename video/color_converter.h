@@ -8,6 +8,22 @@
 // the same bytes. I420ToBGR24 is defined for even W and H of at least 2: a W
 // or H of 0 or below, an odd one, or tables not yet built write nothing.
 // BGR24ToRGB565 takes any W and H above 0.
+//
+// I420ToBGR24AndRGB565 makes both pictures in one pass, straight from the
+// decoder's planes. The decode thread's turn then reads
+//
+//   H264Picture pic;
+//   if (H264DecoderDecodePicture(pDecoder, pFrame, nSize, nMaxPixels, &nUsed, &pic) &&
+//       pic.nWidth % 2 == 0 && pic.nHeight % 2 == 0) {
+//       conv.I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV,
+//                                 pic.nVStride, pRgbBuf, (WORD*)pYuvBuf, pic.nWidth,
+//                                 pic.nHeight);
+//       ... snapshot from pRgbBuf, draw from pYuvBuf ...
+//   }
+//
+// and leaves in both buffers the bytes that H264DecoderDecode, I420ToBGR24
+// and BGR24ToRGB565 leave there, less the packed copy and the 24-bit
+// picture's second reading.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +45,19 @@ public:
                      int nHeight) const;
     void BGR24ToRGB565(const BYTE* pIn, WORD* pOut, int nWidth, int nHeight) const;
 
+    // Both pictures at once from planes with line strides (the packed
+    // layout is nYStride = W, nUStride = nVStride = W / 2): into pBgr exactly
+    // the bytes of I420ToBGR24, into pRgb565 exactly the values that
+    // BGR24ToRGB565 makes of them (W x H, rows bottom-up). The two outputs
+    // must not overlap each other or the planes. The 24-bit picture is for
+    // the rare snapshot: where its rows begin on 16-byte boundaries (an
+    // ordinary allocation and W a multiple of 16) it is streamed past the
+    // caches and leaves the decoder's pictures in them; the 5-6-5 picture,
+    // drawn at once, goes through the caches. Sizes as for I420ToBGR24.
+    void I420ToBGR24AndRGB565(const BYTE* pY, int nYStride, const BYTE* pU, int nUStride,
+                              const BYTE* pV, int nVStride, BYTE* pBgr, WORD* pRgb565, int nWidth,
+                              int nHeight) const;
+
     void I420ToBGR24Reference(const BYTE* pY, const BYTE* pU, const BYTE* pV, BYTE* pOut,
                               int nWidth, int nHeight) const;
     void BGR24ToRGB565Reference(const BYTE* pIn, WORD* pOut, int nWidth, int nHeight) const;
@@ -38,6 +67,9 @@ public:
                           BYTE* pOut, int nWidth, int nHeight) const;
     void BGR24ToRGB565Using(const ColorKernel& kernel, const BYTE* pIn, WORD* pOut, int nWidth,
                             int nHeight) const;
+    void I420ToBGR24AndRGB565Using(const ColorKernel& kernel, const BYTE* pY, int nYStride,
+                                   const BYTE* pU, int nUStride, const BYTE* pV, int nVStride,
+                                   BYTE* pBgr, WORD* pRgb565, int nWidth, int nHeight) const;
 
     // 16.16 fixed-point multipliers: 1.596, 2.017, 0.392, 0.813, 1.164 x 65536.
     static constexpr int32_t kVR = 104597;
@@ -48,9 +80,11 @@ public:
 
 private:
     // Converts columns [x, width) of two rows that share one chroma row, two
-    // pixels at a time, through the tables.
+    // pixels at a time, through the tables; with 5-6-5 rows given, packs
+    // each pixel into them too.
     void ConvertColumns(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
-                        BYTE* pOut0, BYTE* pOut1, int x, int nWidth) const;
+                        BYTE* pOut0, BYTE* pOut1, int x, int nWidth, WORD* pRgb0 = nullptr,
+                        WORD* pRgb1 = nullptr) const;
 
     BYTE* m_pClip = nullptr;  // valid from -384 to 639 once the tables exist
     BYTE m_clip[1024] = {};

@@ -2,10 +2,10 @@
 
 namespace {
 
-const ColorKernel kTable = {"table", nullptr, nullptr};
+const ColorKernel kTable = {"table", nullptr, nullptr, nullptr};
 #if defined(__x86_64__) || defined(__i386__)
-const ColorKernel kSsse3 = {"ssse3", &I420RowPairSsse3, &Bgr24ToRgb565Ssse3};
-const ColorKernel kAvx2 = {"avx2", &I420RowPairAvx2, &Bgr24ToRgb565Avx2};
+const ColorKernel kSsse3 = {"ssse3", &I420RowPairSsse3, &Bgr24ToRgb565Ssse3, &I420BothRowPairSsse3};
+const ColorKernel kAvx2 = {"avx2", &I420RowPairAvx2, &Bgr24ToRgb565Avx2, &I420BothRowPairAvx2};
 #endif
 
 struct KernelSet {

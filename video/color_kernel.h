@@ -15,6 +15,11 @@ struct ColorKernel {
                        BYTE* pOut0, BYTE* pOut1, int nWidth);
     // nCount B, G, R pixels into 5-6-5 values; null: none.
     int (*bgr24ToRgb565)(const BYTE* pIn, WORD* pOut, int nCount);
+    // Two source rows sharing one chroma row into two BGR rows and the two
+    // 5-6-5 rows made of them, in one pass; BGR rows that begin on 16-byte
+    // boundaries are streamed past the caches. Null: none.
+    int (*i420BothRowPair)(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
+                           BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0, WORD* pRgb1, int nWidth);
 };
 
 // The fastest kernel this processor runs; chosen once.
@@ -28,6 +33,10 @@ const ColorKernel& ColorKernelAt(int index);
 int I420RowPairSsse3(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV, BYTE* pOut0,
                      BYTE* pOut1, int nWidth);
 int Bgr24ToRgb565Ssse3(const BYTE* pIn, WORD* pOut, int nCount);
+int I420BothRowPairSsse3(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
+                         BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0, WORD* pRgb1, int nWidth);
 int I420RowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV, BYTE* pOut0,
                     BYTE* pOut1, int nWidth);
 int Bgr24ToRgb565Avx2(const BYTE* pIn, WORD* pOut, int nCount);
+int I420BothRowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
+                        BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0, WORD* pRgb1, int nWidth);

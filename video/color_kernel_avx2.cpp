@@ -2,9 +2,10 @@
 // that of the SSSE3 kernels (see color_kernel_masks.h); the 128-bit lanes
 // hold pixels 0-15 and 16-31 of a step, so the byte shuffles stay inside
 // lanes and only the loads and stores cross them. Both conversions run at
-// about the speed of the memory they touch, which is why nothing here
-// prefetches or bypasses the caches: the 5-6-5 step reads the BGR rows
-// straight back, and they had better still be cached.
+// about the speed of the memory they touch. The separate BGR pass writes
+// through the caches, since the 5-6-5 step reads its rows straight back;
+// the pass that makes both pictures at once reads nothing back and streams
+// the BGR rows past the caches (see I420ToBGR24AndRGB565).
 #include "video/color_kernel.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -90,10 +91,31 @@ AVX2_TARGET inline __m256i Channel(__m256i base, __m256i lowX, const ChromaTerms
     return _mm256_sub_epi16(_mm256_add_epi16(base, c.hi), carry);
 }
 
-// b, g, r: bytes of pixels 0-15 in the low lane and 16-31 in the high one,
-// the even pixels of each lane before the odd ones.
-AVX2_TARGET inline void StorePacked(BYTE* out, const PackMasks& m, __m256i b, __m256i g,
-                                    __m256i r) {
+// Bytes of 32 pixels, 0-15 in the low lane and 16-31 in the high one, the
+// even pixels of each lane before the odd ones.
+struct Pixels {
+    __m256i b;
+    __m256i g;
+    __m256i r;
+};
+
+// Streaming stores need 16-byte alignment; the caller checks it.
+template <bool kStream>
+AVX2_TARGET inline void Store(BYTE* out, __m256i value) {
+    if constexpr (kStream) {
+        __m128i* o = reinterpret_cast<__m128i*>(out);
+        _mm_stream_si128(o, _mm256_castsi256_si128(value));
+        _mm_stream_si128(o + 1, _mm256_extracti128_si256(value, 1));
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), value);
+    }
+}
+
+template <bool kStream = false>
+AVX2_TARGET inline void StorePacked(BYTE* out, const PackMasks& m, const Pixels& p) {
+    const __m256i b = p.b;
+    const __m256i g = p.g;
+    const __m256i r = p.r;
     const __m256i bs = _mm256_shuffle_epi8(b, m.shuffle[0]);
     const __m256i gs = _mm256_shuffle_epi8(g, m.shuffle[1]);
     const __m256i rs = _mm256_shuffle_epi8(r, m.shuffle[2]);
@@ -101,18 +123,45 @@ AVX2_TARGET inline void StorePacked(BYTE* out, const PackMasks& m, __m256i b, __
     const __m256i c0 = _mm256_blendv_epi8(_mm256_blendv_epi8(bs, gs, m.third[1]), rs, m.third[2]);
     const __m256i c1 = _mm256_blendv_epi8(_mm256_blendv_epi8(bs, gs, m.third[0]), rs, m.third[1]);
     const __m256i c2 = _mm256_blendv_epi8(_mm256_blendv_epi8(bs, gs, m.third[2]), rs, m.third[0]);
+    Store<kStream>(out, _mm256_permute2x128_si256(c0, c1, 0x20));
+    Store<kStream>(out + 32, _mm256_permute2x128_si256(c2, c0, 0x30));
+    Store<kStream>(out + 64, _mm256_permute2x128_si256(c1, c2, 0x31));
+}
+
+// The two bytes of the 5-6-5 values of byte planes, built bytewise: the
+// word shifts move bits across byte borders, and the masks drop those.
+struct Rgb565Bytes {
+    __m256i high;
+    __m256i low;
+};
+
+AVX2_TARGET inline Rgb565Bytes ToRgb565(__m256i b, __m256i g, __m256i r) {
+    return {_mm256_or_si256(_mm256_and_si256(r, _mm256_set1_epi8(static_cast<char>(0xF8))),
+                            _mm256_and_si256(_mm256_srli_epi16(g, 5), _mm256_set1_epi8(0x07))),
+            _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 3),
+                                             _mm256_set1_epi8(static_cast<char>(0xE0))),
+                            _mm256_and_si256(_mm256_srli_epi16(b, 3), _mm256_set1_epi8(0x1F)))};
+}
+
+// The 5-6-5 values of the pixels of ConvertRow, in pixel order.
+AVX2_TARGET inline void StoreRgb565(WORD* out, const Pixels& p) {
+    const auto [high, low] = ToRgb565(p.b, p.g, p.r);
+    // Words of the even pixels, then of the odd ones; interleaving them puts
+    // each lane's pixels in order.
+    const __m256i even = _mm256_unpacklo_epi8(low, high);
+    const __m256i odd = _mm256_unpackhi_epi8(low, high);
+    const __m256i first = _mm256_unpacklo_epi16(even, odd);   // pixels 0-7 | 16-23
+    const __m256i second = _mm256_unpackhi_epi16(even, odd);  // 8-15 | 24-31
     __m256i* o = reinterpret_cast<__m256i*>(out);
-    _mm256_storeu_si256(o, _mm256_permute2x128_si256(c0, c1, 0x20));
-    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(c2, c0, 0x30));
-    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(c1, c2, 0x31));
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(first, second, 0x31));
 }
 
 // The luma words of one row split into even and odd pixels: the two pixels
 // of a pair share a chroma sample, so the chroma words (samples 0-7 | 8-15)
 // serve both halves word for word without being doubled.
-AVX2_TARGET inline void ConvertRow(const BYTE* pY, BYTE* out, const PackMasks& m,
-                                   const ChromaTerms& b, const ChromaTerms& g,
-                                   const ChromaTerms& r) {
+AVX2_TARGET inline Pixels ConvertRow(const BYTE* pY, const ChromaTerms& b, const ChromaTerms& g,
+                                     const ChromaTerms& r) {
     const __m256i byteMask = _mm256_set1_epi16(0x00FF);
     const __m256i sixteen = _mm256_set1_epi16(16);
     const __m256i yFrac = _mm256_set1_epi16(kYFrac);
@@ -125,10 +174,66 @@ AVX2_TARGET inline void ConvertRow(const BYTE* pY, BYTE* out, const PackMasks& m
     const __m256i base0 = _mm256_add_epi16(y0, _mm256_mulhi_epi16(y0, yFrac));
     const __m256i base1 = _mm256_add_epi16(y1, _mm256_mulhi_epi16(y1, yFrac));
     // Packing puts each lane's even pixels before its odd ones.
-    const __m256i blue = _mm256_packus_epi16(Channel(base0, low0, b), Channel(base1, low1, b));
-    const __m256i green = _mm256_packus_epi16(Channel(base0, low0, g), Channel(base1, low1, g));
-    const __m256i red = _mm256_packus_epi16(Channel(base0, low0, r), Channel(base1, low1, r));
-    StorePacked(out, m, blue, green, red);
+    return {_mm256_packus_epi16(Channel(base0, low0, b), Channel(base1, low1, b)),
+            _mm256_packus_epi16(Channel(base0, low0, g), Channel(base1, low1, g)),
+            _mm256_packus_epi16(Channel(base0, low0, r), Channel(base1, low1, r))};
+}
+
+struct Chroma {
+    ChromaTerms b;
+    ChromaTerms g;
+    ChromaTerms r;
+};
+
+// The chroma terms of 16 samples, serving 32 pixels of each of two rows.
+AVX2_TARGET inline Chroma ChromaOf(const BYTE* pU, const BYTE* pV) {
+    const __m256i bias = _mm256_set1_epi16(128);
+    const __m256i flip = _mm256_set1_epi16(0x7FFF);
+    const __m256i ubFrac = _mm256_set1_epi16(kUBFrac);
+    const __m256i vrFrac = _mm256_set1_epi16(kVRFrac);
+    const __m256i gPair =
+        _mm256_set1_epi32((static_cast<int32_t>(kUGNeg) << 16) | static_cast<uint16_t>(kVGFrac));
+    const __m256i u = _mm256_sub_epi16(
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pU))), bias);
+    const __m256i v = _mm256_sub_epi16(
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pV))), bias);
+    const __m256i u2 = _mm256_add_epi16(u, u);
+    const __m256i v2 = _mm256_add_epi16(v, v);
+    const ChromaTerms cb = {_mm256_add_epi16(u2, _mm256_mulhi_epi16(u, ubFrac)),
+                            _mm256_xor_si256(_mm256_mullo_epi16(u, ubFrac), flip)};
+    const ChromaTerms cr = {_mm256_add_epi16(v2, _mm256_mulhi_epi16(v, vrFrac)),
+                            _mm256_xor_si256(_mm256_mullo_epi16(v, vrFrac), flip)};
+    // In-lane unpacking and packing undo each other, so the green halves
+    // come back in natural order.
+    const __m256i g0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(v, u), gPair);
+    const __m256i g1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(v, u), gPair);
+    const __m256i gHi = _mm256_packs_epi32(_mm256_srai_epi32(g0, 16), _mm256_srai_epi32(g1, 16));
+    const __m256i gLo = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(g0, 16), 16),
+                                           _mm256_srai_epi32(_mm256_slli_epi32(g1, 16), 16));
+    const ChromaTerms cg = {_mm256_sub_epi16(gHi, v), _mm256_xor_si256(gLo, flip)};
+    return {cb, cg, cr};
+}
+
+template <bool kStream>
+AVX2_TARGET int BothRowPair(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
+                            BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0, WORD* pRgb1, int nWidth) {
+    const PackMasks masks = LoadMasks(kSpread);
+    int x = 0;
+    for (; x + 32 <= nWidth; x += 32) {
+        const Chroma c = ChromaOf(pU + x / 2, pV + x / 2);
+        const Pixels p0 = ConvertRow(pY0 + x, c.b, c.g, c.r);
+        StorePacked<kStream>(pBgr0 + x * 3, masks, p0);
+        StoreRgb565(pRgb0 + x, p0);
+        const Pixels p1 = ConvertRow(pY1 + x, c.b, c.g, c.r);
+        StorePacked<kStream>(pBgr1 + x * 3, masks, p1);
+        StoreRgb565(pRgb1 + x, p1);
+    }
+    if constexpr (kStream) {
+        // Streamed bytes are weakly ordered: whoever reads the picture next,
+        // on this thread or another, must find them written.
+        _mm_sfence();
+    }
+    return x;
 }
 
 }  // namespace
@@ -136,47 +241,26 @@ AVX2_TARGET inline void ConvertRow(const BYTE* pY, BYTE* out, const PackMasks& m
 AVX2_TARGET int I420RowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
                                 BYTE* pOut0, BYTE* pOut1, int nWidth) {
     const PackMasks masks = LoadMasks(kSpread);
-    const __m256i bias = _mm256_set1_epi16(128);
-    const __m256i flip = _mm256_set1_epi16(0x7FFF);
-    const __m256i ubFrac = _mm256_set1_epi16(kUBFrac);
-    const __m256i vrFrac = _mm256_set1_epi16(kVRFrac);
-    const __m256i gPair =
-        _mm256_set1_epi32((static_cast<int32_t>(kUGNeg) << 16) | static_cast<uint16_t>(kVGFrac));
     int x = 0;
     for (; x + 32 <= nWidth; x += 32) {
-        const int c = x / 2;
-        const __m256i u = _mm256_sub_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pU + c))), bias);
-        const __m256i v = _mm256_sub_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pV + c))), bias);
-        const __m256i u2 = _mm256_add_epi16(u, u);
-        const __m256i v2 = _mm256_add_epi16(v, v);
-        const ChromaTerms cb = {_mm256_add_epi16(u2, _mm256_mulhi_epi16(u, ubFrac)),
-                                _mm256_xor_si256(_mm256_mullo_epi16(u, ubFrac), flip)};
-        const ChromaTerms cr = {_mm256_add_epi16(v2, _mm256_mulhi_epi16(v, vrFrac)),
-                                _mm256_xor_si256(_mm256_mullo_epi16(v, vrFrac), flip)};
-        // In-lane unpacking and packing undo each other, so the green halves
-        // come back in natural order.
-        const __m256i g0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(v, u), gPair);
-        const __m256i g1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(v, u), gPair);
-        const __m256i gHi =
-            _mm256_packs_epi32(_mm256_srai_epi32(g0, 16), _mm256_srai_epi32(g1, 16));
-        const __m256i gLo = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(g0, 16), 16),
-                                               _mm256_srai_epi32(_mm256_slli_epi32(g1, 16), 16));
-        const ChromaTerms cg = {_mm256_sub_epi16(gHi, v), _mm256_xor_si256(gLo, flip)};
-
-        ConvertRow(pY0 + x, pOut0 + x * 3, masks, cb, cg, cr);
-        ConvertRow(pY1 + x, pOut1 + x * 3, masks, cb, cg, cr);
+        const Chroma c = ChromaOf(pU + x / 2, pV + x / 2);
+        StorePacked(pOut0 + x * 3, masks, ConvertRow(pY0 + x, c.b, c.g, c.r));
+        StorePacked(pOut1 + x * 3, masks, ConvertRow(pY1 + x, c.b, c.g, c.r));
     }
     return x;
 }
 
+AVX2_TARGET int I420BothRowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU,
+                                    const BYTE* pV, BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0,
+                                    WORD* pRgb1, int nWidth) {
+    const bool aligned =
+        ((reinterpret_cast<uintptr_t>(pBgr0) | reinterpret_cast<uintptr_t>(pBgr1)) & 15) == 0;
+    return aligned ? BothRowPair<true>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth)
+                   : BothRowPair<false>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth);
+}
+
 AVX2_TARGET int Bgr24ToRgb565Avx2(const BYTE* pIn, WORD* pOut, int nCount) {
     const PackMasks masks = LoadMasks(kGather);
-    const __m256i redMask = _mm256_set1_epi8(static_cast<char>(0xF8));
-    const __m256i green3 = _mm256_set1_epi8(0x07);
-    const __m256i greenUp = _mm256_set1_epi8(static_cast<char>(0xE0));
-    const __m256i blue5 = _mm256_set1_epi8(0x1F);
     int i = 0;
     for (; i + 32 <= nCount; i += 32) {
         const BYTE* p = pIn + static_cast<size_t>(i) * 3;
@@ -200,12 +284,7 @@ AVX2_TARGET int Bgr24ToRgb565Avx2(const BYTE* pIn, WORD* pOut, int nCount) {
         const __m256i red = _mm256_shuffle_epi8(
             _mm256_blendv_epi8(_mm256_blendv_epi8(in[0], in[1], t[1]), in[2], t[0]),
             masks.shuffle[2]);
-        // The two bytes of each value, built bytewise: the word shifts move
-        // bits across byte borders, and the masks drop those.
-        const __m256i high = _mm256_or_si256(_mm256_and_si256(red, redMask),
-                                             _mm256_and_si256(_mm256_srli_epi16(green, 5), green3));
-        const __m256i low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(green, 3), greenUp),
-                                            _mm256_and_si256(_mm256_srli_epi16(blue, 3), blue5));
+        const auto [high, low] = ToRgb565(blue, green, red);
         const __m256i value0 = _mm256_unpacklo_epi8(low, high);  // pixels 0-7 | 16-23
         const __m256i value1 = _mm256_unpackhi_epi8(low, high);  // 8-15 | 24-31
         __m256i* o = reinterpret_cast<__m256i*>(pOut + i);

@@ -49,21 +49,60 @@ SSSE3_TARGET inline __m128i Channel(__m128i base, __m128i lowX, const ChromaTerm
     return _mm_sub_epi16(_mm_add_epi16(base, c.hi), carry);
 }
 
-SSSE3_TARGET inline void StorePacked(BYTE* out, __m128i b, __m128i g, __m128i r) {
+// Bytes of 16 pixels, the even pixels before the odd ones.
+struct Pixels {
+    __m128i b;
+    __m128i g;
+    __m128i r;
+};
+
+// Streaming stores need 16-byte alignment; the caller checks it.
+template <bool kStream = false>
+SSSE3_TARGET inline void StorePacked(BYTE* out, const Pixels& p) {
     for (int chunk = 0; chunk < 3; ++chunk) {
         const __m128i packed =
-            _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, Mask(kEvenOddPackMasks[chunk][0])),
-                                      _mm_shuffle_epi8(g, Mask(kEvenOddPackMasks[chunk][1]))),
-                         _mm_shuffle_epi8(r, Mask(kEvenOddPackMasks[chunk][2])));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * chunk), packed);
+            _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(p.b, Mask(kEvenOddPackMasks[chunk][0])),
+                                      _mm_shuffle_epi8(p.g, Mask(kEvenOddPackMasks[chunk][1]))),
+                         _mm_shuffle_epi8(p.r, Mask(kEvenOddPackMasks[chunk][2])));
+        __m128i* o = reinterpret_cast<__m128i*>(out + 16 * chunk);
+        if constexpr (kStream) {
+            _mm_stream_si128(o, packed);
+        } else {
+            _mm_storeu_si128(o, packed);
+        }
     }
+}
+
+// The two bytes of the 5-6-5 values of byte planes, built bytewise: the
+// word shifts move bits across byte borders, and the masks drop those.
+struct Rgb565Bytes {
+    __m128i high;
+    __m128i low;
+};
+
+SSSE3_TARGET inline Rgb565Bytes ToRgb565(__m128i b, __m128i g, __m128i r) {
+    return {
+        _mm_or_si128(_mm_and_si128(r, _mm_set1_epi8(static_cast<char>(0xF8))),
+                     _mm_and_si128(_mm_srli_epi16(g, 5), _mm_set1_epi8(0x07))),
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(g, 3), _mm_set1_epi8(static_cast<char>(0xE0))),
+                     _mm_and_si128(_mm_srli_epi16(b, 3), _mm_set1_epi8(0x1F)))};
+}
+
+// The 5-6-5 values of the pixels of ConvertRow, in pixel order.
+SSSE3_TARGET inline void StoreRgb565(WORD* out, const Pixels& p) {
+    const auto [high, low] = ToRgb565(p.b, p.g, p.r);
+    const __m128i even = _mm_unpacklo_epi8(low, high);
+    const __m128i odd = _mm_unpackhi_epi8(low, high);
+    __m128i* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_unpacklo_epi16(even, odd));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(even, odd));
 }
 
 // The luma words of one row split into even and odd pixels: the two pixels
 // of a pair share a chroma sample, so the chroma words (samples 0-7) serve
 // both halves word for word without being doubled.
-SSSE3_TARGET inline void ConvertRow(const BYTE* pY, BYTE* out, const ChromaTerms& b,
-                                    const ChromaTerms& g, const ChromaTerms& r) {
+SSSE3_TARGET inline Pixels ConvertRow(const BYTE* pY, const ChromaTerms& b, const ChromaTerms& g,
+                                      const ChromaTerms& r) {
     const __m128i byteMask = _mm_set1_epi16(0x00FF);
     const __m128i sixteen = _mm_set1_epi16(16);
     const __m128i yFrac = _mm_set1_epi16(kYFrac);
@@ -76,15 +115,19 @@ SSSE3_TARGET inline void ConvertRow(const BYTE* pY, BYTE* out, const ChromaTerms
     const __m128i base0 = _mm_add_epi16(y0, _mm_mulhi_epi16(y0, yFrac));
     const __m128i base1 = _mm_add_epi16(y1, _mm_mulhi_epi16(y1, yFrac));
     // Saturating to bytes is the clip table: every value lies in -277..534.
-    StorePacked(out, _mm_packus_epi16(Channel(base0, low0, b), Channel(base1, low1, b)),
-                _mm_packus_epi16(Channel(base0, low0, g), Channel(base1, low1, g)),
-                _mm_packus_epi16(Channel(base0, low0, r), Channel(base1, low1, r)));
+    return {_mm_packus_epi16(Channel(base0, low0, b), Channel(base1, low1, b)),
+            _mm_packus_epi16(Channel(base0, low0, g), Channel(base1, low1, g)),
+            _mm_packus_epi16(Channel(base0, low0, r), Channel(base1, low1, r))};
 }
 
-}  // namespace
+struct Chroma {
+    ChromaTerms b;
+    ChromaTerms g;
+    ChromaTerms r;
+};
 
-SSSE3_TARGET int I420RowPairSsse3(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
-                                  BYTE* pOut0, BYTE* pOut1, int nWidth) {
+// The chroma terms of 8 samples, serving 16 pixels of each of two rows.
+SSSE3_TARGET inline Chroma ChromaOf(const BYTE* pU, const BYTE* pV) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i bias = _mm_set1_epi16(128);
     const __m128i flip = _mm_set1_epi16(0x7FFF);
@@ -92,40 +135,70 @@ SSSE3_TARGET int I420RowPairSsse3(const BYTE* pY0, const BYTE* pY1, const BYTE* 
     const __m128i vrFrac = _mm_set1_epi16(kVRFrac);
     const __m128i gPair =
         _mm_set1_epi32((static_cast<int32_t>(kUGNeg) << 16) | static_cast<uint16_t>(kVGFrac));
+    const __m128i u = _mm_sub_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pU)), zero), bias);
+    const __m128i v = _mm_sub_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pV)), zero), bias);
+    const __m128i u2 = _mm_add_epi16(u, u);
+    const __m128i v2 = _mm_add_epi16(v, v);
+    const ChromaTerms cb = {_mm_add_epi16(u2, _mm_mulhi_epi16(u, ubFrac)),
+                            _mm_xor_si128(_mm_mullo_epi16(u, ubFrac), flip)};
+    const ChromaTerms cr = {_mm_add_epi16(v2, _mm_mulhi_epi16(v, vrFrac)),
+                            _mm_xor_si128(_mm_mullo_epi16(v, vrFrac), flip)};
+    // The green sum needs 32 bits: one multiply-add per (v', u') pair.
+    const __m128i g0 = _mm_madd_epi16(_mm_unpacklo_epi16(v, u), gPair);
+    const __m128i g1 = _mm_madd_epi16(_mm_unpackhi_epi16(v, u), gPair);
+    const __m128i gHi = _mm_packs_epi32(_mm_srai_epi32(g0, 16), _mm_srai_epi32(g1, 16));
+    const __m128i gLo = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(g0, 16), 16),
+                                        _mm_srai_epi32(_mm_slli_epi32(g1, 16), 16));
+    const ChromaTerms cg = {_mm_sub_epi16(gHi, v), _mm_xor_si128(gLo, flip)};
+    return {cb, cg, cr};
+}
+
+template <bool kStream>
+SSSE3_TARGET int BothRowPair(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
+                             BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0, WORD* pRgb1, int nWidth) {
     int x = 0;
     for (; x + 16 <= nWidth; x += 16) {
-        const int c = x / 2;
-        const __m128i u = _mm_sub_epi16(
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pU + c)), zero),
-            bias);
-        const __m128i v = _mm_sub_epi16(
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pV + c)), zero),
-            bias);
-        const __m128i u2 = _mm_add_epi16(u, u);
-        const __m128i v2 = _mm_add_epi16(v, v);
-        const ChromaTerms cb = {_mm_add_epi16(u2, _mm_mulhi_epi16(u, ubFrac)),
-                                _mm_xor_si128(_mm_mullo_epi16(u, ubFrac), flip)};
-        const ChromaTerms cr = {_mm_add_epi16(v2, _mm_mulhi_epi16(v, vrFrac)),
-                                _mm_xor_si128(_mm_mullo_epi16(v, vrFrac), flip)};
-        // The green sum needs 32 bits: one multiply-add per (v', u') pair.
-        const __m128i g0 = _mm_madd_epi16(_mm_unpacklo_epi16(v, u), gPair);
-        const __m128i g1 = _mm_madd_epi16(_mm_unpackhi_epi16(v, u), gPair);
-        const __m128i gHi = _mm_packs_epi32(_mm_srai_epi32(g0, 16), _mm_srai_epi32(g1, 16));
-        const __m128i gLo = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(g0, 16), 16),
-                                            _mm_srai_epi32(_mm_slli_epi32(g1, 16), 16));
-        const ChromaTerms cg = {_mm_sub_epi16(gHi, v), _mm_xor_si128(gLo, flip)};
-
-        ConvertRow(pY0 + x, pOut0 + x * 3, cb, cg, cr);
-        ConvertRow(pY1 + x, pOut1 + x * 3, cb, cg, cr);
+        const Chroma c = ChromaOf(pU + x / 2, pV + x / 2);
+        const Pixels p0 = ConvertRow(pY0 + x, c.b, c.g, c.r);
+        StorePacked<kStream>(pBgr0 + x * 3, p0);
+        StoreRgb565(pRgb0 + x, p0);
+        const Pixels p1 = ConvertRow(pY1 + x, c.b, c.g, c.r);
+        StorePacked<kStream>(pBgr1 + x * 3, p1);
+        StoreRgb565(pRgb1 + x, p1);
+    }
+    if constexpr (kStream) {
+        // Streamed bytes are weakly ordered: whoever reads the picture next,
+        // on this thread or another, must find them written.
+        _mm_sfence();
     }
     return x;
 }
 
+}  // namespace
+
+SSSE3_TARGET int I420RowPairSsse3(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
+                                  BYTE* pOut0, BYTE* pOut1, int nWidth) {
+    int x = 0;
+    for (; x + 16 <= nWidth; x += 16) {
+        const Chroma c = ChromaOf(pU + x / 2, pV + x / 2);
+        StorePacked(pOut0 + x * 3, ConvertRow(pY0 + x, c.b, c.g, c.r));
+        StorePacked(pOut1 + x * 3, ConvertRow(pY1 + x, c.b, c.g, c.r));
+    }
+    return x;
+}
+
+SSSE3_TARGET int I420BothRowPairSsse3(const BYTE* pY0, const BYTE* pY1, const BYTE* pU,
+                                      const BYTE* pV, BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0,
+                                      WORD* pRgb1, int nWidth) {
+    const bool aligned =
+        ((reinterpret_cast<uintptr_t>(pBgr0) | reinterpret_cast<uintptr_t>(pBgr1)) & 15) == 0;
+    return aligned ? BothRowPair<true>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth)
+                   : BothRowPair<false>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth);
+}
+
 SSSE3_TARGET int Bgr24ToRgb565Ssse3(const BYTE* pIn, WORD* pOut, int nCount) {
-    const __m128i redMask = _mm_set1_epi8(static_cast<char>(0xF8));
-    const __m128i green3 = _mm_set1_epi8(0x07);
-    const __m128i greenUp = _mm_set1_epi8(static_cast<char>(0xE0));
-    const __m128i blue5 = _mm_set1_epi8(0x1F);
     int i = 0;
     for (; i + 16 <= nCount; i += 16) {
         const BYTE* p = pIn + static_cast<size_t>(i) * 3;
@@ -139,12 +212,7 @@ SSSE3_TARGET int Bgr24ToRgb565Ssse3(const BYTE* pIn, WORD* pOut, int nCount) {
                                                  _mm_shuffle_epi8(in[1], Mask(kUnpackMasks[1][c]))),
                                     _mm_shuffle_epi8(in[2], Mask(kUnpackMasks[2][c])));
         }
-        // The two bytes of each value, built bytewise: the word shifts move
-        // bits across byte borders, and the masks drop those.
-        const __m128i high = _mm_or_si128(_mm_and_si128(plane[2], redMask),
-                                          _mm_and_si128(_mm_srli_epi16(plane[1], 5), green3));
-        const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(plane[1], 3), greenUp),
-                                         _mm_and_si128(_mm_srli_epi16(plane[0], 3), blue5));
+        const auto [high, low] = ToRgb565(plane[0], plane[1], plane[2]);
         __m128i* o = reinterpret_cast<__m128i*>(pOut + i);
         _mm_storeu_si128(o, _mm_unpacklo_epi8(low, high));
         _mm_storeu_si128(o + 1, _mm_unpackhi_epi8(low, high));

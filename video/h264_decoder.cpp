@@ -227,8 +227,8 @@ H264Decoder* H264DecoderOpen() {
     return &g_decoder;
 }
 
-int H264DecoderDecode(H264Decoder* pDecoder, const BYTE* pInput, BYTE* pOutput, int nInputSize,
-                      int nMaxPixels, int* pConsumed, int* pWidth, int* pHeight) {
+int H264DecoderDecodePicture(H264Decoder* pDecoder, const BYTE* pInput, int nInputSize,
+                             int nMaxPixels, int* pConsumed, H264Picture* pPicture) {
     *pConsumed = 1;
     // To the library an empty input means the end of the stream.
     if (pDecoder == nullptr || pInput == nullptr || nInputSize <= 0) {
@@ -265,16 +265,35 @@ int H264DecoderDecode(H264Decoder* pDecoder, const BYTE* pInput, BYTE* pOutput, 
         static_cast<long long>(width) * height > static_cast<long long>(nMaxPixels)) {
         return 0;
     }
+    *pPicture = {picture->data[0],
+                 picture->data[1],
+                 picture->data[2],
+                 picture->linesize[0],
+                 picture->linesize[1],
+                 picture->linesize[2],
+                 width,
+                 height};
+    *pConsumed = nInputSize;
+    return 1;
+}
+
+int H264DecoderDecode(H264Decoder* pDecoder, const BYTE* pInput, BYTE* pOutput, int nInputSize,
+                      int nMaxPixels, int* pConsumed, int* pWidth, int* pHeight) {
+    H264Picture picture;
+    if (!H264DecoderDecodePicture(pDecoder, pInput, nInputSize, nMaxPixels, pConsumed, &picture)) {
+        return 0;
+    }
+    const int width = picture.nWidth;
+    const int height = picture.nHeight;
     BYTE* out = pOutput;
-    CopyPlane(out, picture->data[0], picture->linesize[0], width, height);
+    CopyPlane(out, picture.pY, picture.nYStride, width, height);
     out += static_cast<size_t>(width) * height;
     const int chromaWidth = width / 2;
     const int chromaHeight = height / 2;
-    CopyPlane(out, picture->data[1], picture->linesize[1], chromaWidth, chromaHeight);
+    CopyPlane(out, picture.pU, picture.nUStride, chromaWidth, chromaHeight);
     out += static_cast<size_t>(chromaWidth) * chromaHeight;
-    CopyPlane(out, picture->data[2], picture->linesize[2], chromaWidth, chromaHeight);
+    CopyPlane(out, picture.pV, picture.nVStride, chromaWidth, chromaHeight);
 
-    *pConsumed = nInputSize;
     *pWidth = width;
     *pHeight = height;
     return 1;

@@ -47,6 +47,28 @@ H264Decoder* H264DecoderOpen();
 int H264DecoderDecode(H264Decoder* pDecoder, const BYTE* pInput, BYTE* pOutput, int nInputSize,
                       int nMaxPixels, int* pConsumed, int* pWidth, int* pHeight);
 
+// The decoded picture where the library keeps it: three 8-bit 4:2:0 planes
+// with their line strides (bytes from one row to the next, at least the
+// row's width). Chroma planes have nWidth / 2 columns and nHeight / 2 rows.
+struct H264Picture {
+    const BYTE* pY;
+    const BYTE* pU;
+    const BYTE* pV;
+    int nYStride;
+    int nUStride;
+    int nVStride;
+    int nWidth;
+    int nHeight;
+};
+
+// H264DecoderDecode without the copy: the same picture under the same rules
+// (and the same return value and *pConsumed), handed out by reference in
+// *pPicture instead of copied into a buffer. The planes stay valid and
+// unchanged until the next decode call or the close, and are only to be
+// read. With 0, *pPicture is untouched.
+int H264DecoderDecodePicture(H264Decoder* pDecoder, const BYTE* pInput, int nInputSize,
+                             int nMaxPixels, int* pConsumed, H264Picture* pPicture);
+
 void H264DecoderClose(H264Decoder* pDecoder);
 
 // Bytes of a packed picture of nWidth x nHeight.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -52,7 +53,55 @@ protected:
         Bytes fast(ref.size(), 0xEE);
         m_conv.I420ToBGR24(p.Y(), p.U(), p.V(), fast.data(), p.width, p.height);
         EXPECT_EQ(fast, ref);
+        ExpectBothPictures(p, ref, p.width, p.width / 2, 0);
         return ref;
+    }
+
+    // The one-pass conversion through every kernel, from the picture's
+    // planes laid out with the given strides and into outputs that begin
+    // `offset` bytes past an aligned address: the reference's 24-bit
+    // picture and the 5-6-5 values of it, nothing written beyond either.
+    void ExpectBothPictures(const Picture& p, const Bytes& bgrRef, int yStride, int uvStride,
+                            int offset) {
+        const int w = p.width;
+        const int h = p.height;
+        const size_t pixels = static_cast<size_t>(w) * h;
+        std::vector<WORD> rgbRef(pixels + 8, 0xBEEF);
+        m_conv.BGR24ToRGB565Reference(bgrRef.data(), rgbRef.data(), w, h);
+        // Padding of the strided planes holds bytes a kernel must not use.
+        Bytes planes(static_cast<size_t>(yStride) * h + 2 * static_cast<size_t>(uvStride) * h / 2,
+                     0x5A);
+        BYTE* y = planes.data();
+        BYTE* u = y + static_cast<size_t>(yStride) * h;
+        BYTE* v = u + static_cast<size_t>(uvStride) * (h / 2);
+        for (int r = 0; r < h; ++r) {
+            std::copy_n(p.Y() + static_cast<size_t>(r) * w, w,
+                        y + static_cast<size_t>(r) * yStride);
+        }
+        for (int r = 0; r < h / 2; ++r) {
+            std::copy_n(p.U() + static_cast<size_t>(r) * (w / 2), w / 2, u + r * uvStride);
+            std::copy_n(p.V() + static_cast<size_t>(r) * (w / 2), w / 2, v + r * uvStride);
+        }
+        for (int k = 0; k <= ColorKernelCount(); ++k) {
+            // Past the last kernel: the plain name, which picks one itself.
+            const char* name = k < ColorKernelCount() ? ColorKernelAt(k).name : "plain";
+            std::vector<uint64_t> bgrStore((bgrRef.size() + offset) / 8 + 2);
+            BYTE* bgr = reinterpret_cast<BYTE*>(bgrStore.data()) + offset;
+            std::fill(bgr, bgr + bgrRef.size(), 0xEE);
+            std::vector<WORD> rgb(rgbRef.size(), 0xBEEF);
+            if (k < ColorKernelCount()) {
+                m_conv.I420ToBGR24AndRGB565Using(ColorKernelAt(k), y, yStride, u, uvStride, v,
+                                                 uvStride, bgr, rgb.data(), w, h);
+            } else {
+                m_conv.I420ToBGR24AndRGB565(y, yStride, u, uvStride, v, uvStride, bgr, rgb.data(),
+                                            w, h);
+            }
+            EXPECT_TRUE(std::equal(bgrRef.begin(), bgrRef.end(), bgr))
+                << name << " " << w << "x" << h << " strides " << yStride << "/" << uvStride
+                << " offset " << offset;
+            EXPECT_EQ(rgb, rgbRef) << name << " " << w << "x" << h << " strides " << yStride << "/"
+                                   << uvStride << " offset " << offset;
+        }
     }
 
     CColorConverter m_conv;
@@ -218,6 +267,39 @@ TEST_F(ConverterTest, KernelsMatchTheReferenceOnRandomPictures) {
                 EXPECT_EQ(out, ref) << ColorKernelAt(k).name << " " << w << "x" << h;
             }
         }
+    }
+}
+
+// The one-pass conversion reads planes through their strides, as the
+// decoder holds them, and writes outputs at any alignment (streamed where
+// the rows allow it, stored plainly where not).
+TEST_F(ConverterTest, BothPicturesFromStridedPlanesAtAnyAlignment) {
+    std::mt19937 rng(7);
+    const std::pair<int, int> sizes[] = {{2, 2},  {4, 2},   {6, 4},    {14, 2},  {16, 2},
+                                         {18, 6}, {30, 4},  {32, 2},   {34, 8},  {48, 4},
+                                         {62, 6}, {66, 10}, {176, 12}, {352, 8}, {1922, 4}};
+    for (auto [w, h] : sizes) {
+        const Picture p = Random(w, h, rng);
+        Bytes bgr(static_cast<size_t>(w) * h * 3 + 16, 0xEE);
+        m_conv.I420ToBGR24Reference(p.Y(), p.U(), p.V(), bgr.data(), w, h);
+        for (auto [yStride, uvStride] :
+             {std::pair{w, w / 2}, std::pair{w + 32, w / 2 + 16}, std::pair{w + 7, w / 2 + 3}}) {
+            for (int offset : {0, 1, 8, 16}) {
+                ExpectBothPictures(p, bgr, yStride, uvStride, offset);
+            }
+        }
+    }
+}
+
+TEST_F(ConverterTest, BothPicturesOfOddOrEmptySizesWriteNothing) {
+    const Bytes planes(64, 0x80);
+    for (auto [w, h] : {std::pair{0, 2}, {2, 0}, {-2, 2}, {3, 2}, {2, 3}}) {
+        Bytes bgr(64, 0xEE);
+        std::vector<WORD> rgb(32, 0xBEEF);
+        m_conv.I420ToBGR24AndRGB565(planes.data(), 4, planes.data(), 2, planes.data(), 2,
+                                    bgr.data(), rgb.data(), w, h);
+        EXPECT_TRUE(std::all_of(bgr.begin(), bgr.end(), [](BYTE b) { return b == 0xEE; }));
+        EXPECT_TRUE(std::all_of(rgb.begin(), rgb.end(), [](WORD x) { return x == 0xBEEF; }));
     }
 }
 
