@@ -47,7 +47,8 @@ void CColorConverter::ConvertColumns(const BYTE* pY0, const BYTE* pY1, const BYT
         for (int r = 0; r < 2; ++r) {
             for (int i = 0; i < 2; ++i) {
                 const int32_t l = m_nY[rows[r][x + i]];
-                BYTE* o = outs[r] + (x + i) * 3;
+                BYTE pixel[3];
+                BYTE* o = outs[r] != nullptr ? outs[r] + (x + i) * 3 : pixel;
                 o[0] = clip[(l + ub) >> 16];
                 o[1] = clip[(l - g) >> 16];
                 o[2] = clip[(l + vr) >> 16];
@@ -167,8 +168,8 @@ void CColorConverter::I420ToBGR24AndRGB565Using(const ColorKernel& kernel, const
         const BYTE* v = pV + static_cast<ptrdiff_t>(y / 2) * nVStride;
         // Both pictures are bottom-up: source row y is their row H - 1 - y.
         const size_t row = static_cast<size_t>(nHeight - 1 - y);
-        BYTE* o0 = pBgr + row * stride;
-        BYTE* o1 = o0 - stride;
+        BYTE* o0 = pBgr != nullptr ? pBgr + row * stride : nullptr;
+        BYTE* o1 = pBgr != nullptr ? o0 - stride : nullptr;
         WORD* r0 = pRgb565 + row * static_cast<size_t>(nWidth);
         WORD* r1 = r0 - nWidth;
         const int done = kernel.i420BothRowPair

@@ -10,20 +10,26 @@
 // BGR24ToRGB565 takes any W and H above 0.
 //
 // I420ToBGR24AndRGB565 makes both pictures in one pass, straight from the
-// decoder's planes. The decode thread's turn then reads
+// decoder's planes, so that the decode thread's turn can read
 //
 //   H264Picture pic;
-//   if (H264DecoderDecodePicture(pDecoder, pFrame, nSize, nMaxPixels, &nUsed, &pic) &&
+//   if (H264DecoderDecodePicture(m_pDecoder, pFrame, nSize, nMaxPixels, &nUsed, &pic) &&
 //       pic.nWidth % 2 == 0 && pic.nHeight % 2 == 0) {
-//       conv.I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV,
-//                                 pic.nVStride, pRgbBuf, (WORD*)pYuvBuf, pic.nWidth,
-//                                 pic.nHeight);
-//       ... snapshot from pRgbBuf, draw from pYuvBuf ...
+//       const BOOL bSnapshot = m_bSnapshot;  // read once: it decides two steps
+//       m_conv.I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV,
+//                                   pic.nVStride, bSnapshot ? m_pRgbBuf : nullptr,
+//                                   reinterpret_cast<WORD*>(m_pYuvBuf), pic.nWidth,
+//                                   pic.nHeight);
+//       if (bSnapshot) { SaveSnapshot(pic.nWidth, pic.nHeight, m_pRgbBuf); ... }
+//       DrawFrame(pic.nWidth, pic.nHeight, reinterpret_cast<WORD*>(m_pYuvBuf));
 //   }
 //
-// and leaves in both buffers the bytes that H264DecoderDecode, I420ToBGR24
-// and BGR24ToRGB565 leave there, less the packed copy and the 24-bit
-// picture's second reading.
+// in place of H264DecoderDecode, I420ToBGR24 and BGR24ToRGB565, with the
+// same pictures drawn and the same snapshot files: m_pYuvBuf receives the
+// same 5-6-5 picture, and the 24-bit picture, which only snapshots read, is
+// made when one is due (pass m_pRgbBuf always to keep it current in every
+// turn, at about a third more cost). The packed copy, the 24-bit picture's
+// second reading and, most turns, its writing are saved.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +54,9 @@ public:
     // Both pictures at once from planes with line strides (the packed
     // layout is nYStride = W, nUStride = nVStride = W / 2): into pBgr exactly
     // the bytes of I420ToBGR24, into pRgb565 exactly the values that
-    // BGR24ToRGB565 makes of them (W x H, rows bottom-up). The two outputs
-    // must not overlap each other or the planes. The 24-bit picture is for
-    // the rare snapshot: where its rows begin on 16-byte boundaries (an
-    // ordinary allocation and W a multiple of 16) it is streamed past the
-    // caches and leaves the decoder's pictures in them; the 5-6-5 picture,
-    // drawn at once, goes through the caches. Sizes as for I420ToBGR24.
+    // BGR24ToRGB565 makes of them (W x H, rows bottom-up). pBgr null: the
+    // 5-6-5 picture alone. The outputs must not overlap each other or the
+    // planes. Sizes as for I420ToBGR24: nothing is written for others.
     void I420ToBGR24AndRGB565(const BYTE* pY, int nYStride, const BYTE* pU, int nUStride,
                               const BYTE* pV, int nVStride, BYTE* pBgr, WORD* pRgb565, int nWidth,
                               int nHeight) const;

@@ -16,8 +16,8 @@ struct ColorKernel {
     // nCount B, G, R pixels into 5-6-5 values; null: none.
     int (*bgr24ToRgb565)(const BYTE* pIn, WORD* pOut, int nCount);
     // Two source rows sharing one chroma row into two BGR rows and the two
-    // 5-6-5 rows made of them, in one pass; BGR rows that begin on 16-byte
-    // boundaries are streamed past the caches. Null: none.
+    // 5-6-5 rows made of them, in one pass; with null BGR rows, the 5-6-5
+    // rows alone. Null: none.
     int (*i420BothRowPair)(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
                            BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0, WORD* pRgb1, int nWidth);
 };

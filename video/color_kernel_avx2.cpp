@@ -2,10 +2,10 @@
 // that of the SSSE3 kernels (see color_kernel_masks.h); the 128-bit lanes
 // hold pixels 0-15 and 16-31 of a step, so the byte shuffles stay inside
 // lanes and only the loads and stores cross them. Both conversions run at
-// about the speed of the memory they touch. The separate BGR pass writes
-// through the caches, since the 5-6-5 step reads its rows straight back;
-// the pass that makes both pictures at once reads nothing back and streams
-// the BGR rows past the caches (see I420ToBGR24AndRGB565).
+// about the speed of the memory they touch, so nothing here prefetches or
+// bypasses the caches: streaming the BGR rows of the one-pass conversion
+// past them measured slower, not faster, with a last-level cache that holds
+// both pictures and the decoder's own.
 #include "video/color_kernel.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -99,19 +99,6 @@ struct Pixels {
     __m256i r;
 };
 
-// Streaming stores need 16-byte alignment; the caller checks it.
-template <bool kStream>
-AVX2_TARGET inline void Store(BYTE* out, __m256i value) {
-    if constexpr (kStream) {
-        __m128i* o = reinterpret_cast<__m128i*>(out);
-        _mm_stream_si128(o, _mm256_castsi256_si128(value));
-        _mm_stream_si128(o + 1, _mm256_extracti128_si256(value, 1));
-    } else {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), value);
-    }
-}
-
-template <bool kStream = false>
 AVX2_TARGET inline void StorePacked(BYTE* out, const PackMasks& m, const Pixels& p) {
     const __m256i b = p.b;
     const __m256i g = p.g;
@@ -123,9 +110,10 @@ AVX2_TARGET inline void StorePacked(BYTE* out, const PackMasks& m, const Pixels&
     const __m256i c0 = _mm256_blendv_epi8(_mm256_blendv_epi8(bs, gs, m.third[1]), rs, m.third[2]);
     const __m256i c1 = _mm256_blendv_epi8(_mm256_blendv_epi8(bs, gs, m.third[0]), rs, m.third[1]);
     const __m256i c2 = _mm256_blendv_epi8(_mm256_blendv_epi8(bs, gs, m.third[2]), rs, m.third[0]);
-    Store<kStream>(out, _mm256_permute2x128_si256(c0, c1, 0x20));
-    Store<kStream>(out + 32, _mm256_permute2x128_si256(c2, c0, 0x30));
-    Store<kStream>(out + 64, _mm256_permute2x128_si256(c1, c2, 0x31));
+    __m256i* o = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(c0, c1, 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(c2, c0, 0x30));
+    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(c1, c2, 0x31));
 }
 
 // The two bytes of the 5-6-5 values of byte planes, built bytewise: the
@@ -214,7 +202,8 @@ AVX2_TARGET inline Chroma ChromaOf(const BYTE* pU, const BYTE* pV) {
     return {cb, cg, cr};
 }
 
-template <bool kStream>
+// kBgr: the BGR rows are wanted too, not only the 5-6-5 rows.
+template <bool kBgr>
 AVX2_TARGET int BothRowPair(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
                             BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0, WORD* pRgb1, int nWidth) {
     const PackMasks masks = LoadMasks(kSpread);
@@ -222,16 +211,13 @@ AVX2_TARGET int BothRowPair(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, co
     for (; x + 32 <= nWidth; x += 32) {
         const Chroma c = ChromaOf(pU + x / 2, pV + x / 2);
         const Pixels p0 = ConvertRow(pY0 + x, c.b, c.g, c.r);
-        StorePacked<kStream>(pBgr0 + x * 3, masks, p0);
-        StoreRgb565(pRgb0 + x, p0);
         const Pixels p1 = ConvertRow(pY1 + x, c.b, c.g, c.r);
-        StorePacked<kStream>(pBgr1 + x * 3, masks, p1);
+        if constexpr (kBgr) {
+            StorePacked(pBgr0 + x * 3, masks, p0);
+            StorePacked(pBgr1 + x * 3, masks, p1);
+        }
+        StoreRgb565(pRgb0 + x, p0);
         StoreRgb565(pRgb1 + x, p1);
-    }
-    if constexpr (kStream) {
-        // Streamed bytes are weakly ordered: whoever reads the picture next,
-        // on this thread or another, must find them written.
-        _mm_sfence();
     }
     return x;
 }
@@ -253,10 +239,9 @@ AVX2_TARGET int I420RowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU
 AVX2_TARGET int I420BothRowPairAvx2(const BYTE* pY0, const BYTE* pY1, const BYTE* pU,
                                     const BYTE* pV, BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0,
                                     WORD* pRgb1, int nWidth) {
-    const bool aligned =
-        ((reinterpret_cast<uintptr_t>(pBgr0) | reinterpret_cast<uintptr_t>(pBgr1)) & 15) == 0;
-    return aligned ? BothRowPair<true>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth)
-                   : BothRowPair<false>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth);
+    return pBgr0 != nullptr
+               ? BothRowPair<true>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth)
+               : BothRowPair<false>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth);
 }
 
 AVX2_TARGET int Bgr24ToRgb565Avx2(const BYTE* pIn, WORD* pOut, int nCount) {

@@ -56,20 +56,13 @@ struct Pixels {
     __m128i r;
 };
 
-// Streaming stores need 16-byte alignment; the caller checks it.
-template <bool kStream = false>
 SSSE3_TARGET inline void StorePacked(BYTE* out, const Pixels& p) {
     for (int chunk = 0; chunk < 3; ++chunk) {
         const __m128i packed =
             _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(p.b, Mask(kEvenOddPackMasks[chunk][0])),
                                       _mm_shuffle_epi8(p.g, Mask(kEvenOddPackMasks[chunk][1]))),
                          _mm_shuffle_epi8(p.r, Mask(kEvenOddPackMasks[chunk][2])));
-        __m128i* o = reinterpret_cast<__m128i*>(out + 16 * chunk);
-        if constexpr (kStream) {
-            _mm_stream_si128(o, packed);
-        } else {
-            _mm_storeu_si128(o, packed);
-        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * chunk), packed);
     }
 }
 
@@ -155,23 +148,21 @@ SSSE3_TARGET inline Chroma ChromaOf(const BYTE* pU, const BYTE* pV) {
     return {cb, cg, cr};
 }
 
-template <bool kStream>
+// kBgr: the BGR rows are wanted too, not only the 5-6-5 rows.
+template <bool kBgr>
 SSSE3_TARGET int BothRowPair(const BYTE* pY0, const BYTE* pY1, const BYTE* pU, const BYTE* pV,
                              BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0, WORD* pRgb1, int nWidth) {
     int x = 0;
     for (; x + 16 <= nWidth; x += 16) {
         const Chroma c = ChromaOf(pU + x / 2, pV + x / 2);
         const Pixels p0 = ConvertRow(pY0 + x, c.b, c.g, c.r);
-        StorePacked<kStream>(pBgr0 + x * 3, p0);
-        StoreRgb565(pRgb0 + x, p0);
         const Pixels p1 = ConvertRow(pY1 + x, c.b, c.g, c.r);
-        StorePacked<kStream>(pBgr1 + x * 3, p1);
+        if constexpr (kBgr) {
+            StorePacked(pBgr0 + x * 3, p0);
+            StorePacked(pBgr1 + x * 3, p1);
+        }
+        StoreRgb565(pRgb0 + x, p0);
         StoreRgb565(pRgb1 + x, p1);
-    }
-    if constexpr (kStream) {
-        // Streamed bytes are weakly ordered: whoever reads the picture next,
-        // on this thread or another, must find them written.
-        _mm_sfence();
     }
     return x;
 }
@@ -192,10 +183,9 @@ SSSE3_TARGET int I420RowPairSsse3(const BYTE* pY0, const BYTE* pY1, const BYTE* 
 SSSE3_TARGET int I420BothRowPairSsse3(const BYTE* pY0, const BYTE* pY1, const BYTE* pU,
                                       const BYTE* pV, BYTE* pBgr0, BYTE* pBgr1, WORD* pRgb0,
                                       WORD* pRgb1, int nWidth) {
-    const bool aligned =
-        ((reinterpret_cast<uintptr_t>(pBgr0) | reinterpret_cast<uintptr_t>(pBgr1)) & 15) == 0;
-    return aligned ? BothRowPair<true>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth)
-                   : BothRowPair<false>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth);
+    return pBgr0 != nullptr
+               ? BothRowPair<true>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth)
+               : BothRowPair<false>(pY0, pY1, pU, pV, pBgr0, pBgr1, pRgb0, pRgb1, nWidth);
 }
 
 SSSE3_TARGET int Bgr24ToRgb565Ssse3(const BYTE* pIn, WORD* pOut, int nCount) {

@@ -1,5 +1,7 @@
-// The colour converter against libyuv and swscale, and a frame's decoding
-// with and without the conversions, at the picture sizes of camera servers.
+// The colour converter against libyuv and swscale, both conversions of a
+// picture the plain way and in one pass, and the decode thread's turn
+// (decoding and both pictures) against libavcodec's decoding alone, on the
+// simulator's camera-like streams at the picture sizes of camera servers.
 //
 // Run with repetitions, interleaved, and compare medians, e.g.
 //   video_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
@@ -10,13 +12,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "libyuv.h"
+#include "tools/h264enc/h264_encoder.h"
 #include "video/color_converter.h"
 #include "video/color_kernel.h"
 #include "video/h264_decoder.h"
@@ -170,66 +172,71 @@ void BM_BGR24ToRGB565_Swscale(benchmark::State& state) {
     SetPixels(state, p);
 }
 
-// --- Decoding ---
+// --- Both conversions alone ---
 
-// Streams: 0 the moving test picture, 1 the same at 720p with sensor-like
-// noise (see CMakeLists.txt).
-std::string StreamPath(int w, int h, int stream) {
-    return std::string(VIDEO_BENCH_STREAM_DIR) + "/" + std::to_string(w) + "x" + std::to_string(h) +
-           (stream == 1 ? "-camera" : "") + ".h264";
+// The two conversions of a decoded picture as the plain calls make them
+// (way 0), in one pass (way 1), and the 5-6-5 picture alone in that pass
+// (way 2), on a packed random picture, into buffers allocated as the video
+// window allocates them.
+void BM_BothConversions(benchmark::State& state) {
+    Pictures p = MakePictures(state.range(0), state.range(1));
+    const int way = static_cast<int>(state.range(2));
+    Bytes rgb(static_cast<size_t>(p.width) * p.height * 4);
+    Bytes out(static_cast<size_t>(p.width) * p.height * 4);
+    WORD* rgb565 = reinterpret_cast<WORD*>(out.data());
+    for (auto _ : state) {
+        if (way == 0) {
+            Converter().I420ToBGR24(p.Y(), p.U(), p.V(), rgb.data(), p.width, p.height);
+            Converter().BGR24ToRGB565(rgb.data(), rgb565, p.width, p.height);
+        } else {
+            Converter().I420ToBGR24AndRGB565(p.Y(), p.width, p.U(), p.width / 2, p.V(), p.width / 2,
+                                             way == 1 ? rgb.data() : nullptr, rgb565, p.width,
+                                             p.height);
+        }
+        benchmark::ClobberMemory();
+    }
+    SetPixels(state, p);
 }
 
-// The stream of one size split into frames (access units), each padded
-// for the decoder: a frame ends where a parameter set, SEI or delimiter, or
-// a slice that starts a picture, follows a slice.
-std::vector<Bytes> LoadFrames(int w, int h, int stream) {
-    std::ifstream in(StreamPath(w, h, stream), std::ios::binary);
-    const Bytes s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<Bytes> frames;
-    Bytes current;
-    bool hasSlice = false;
-    size_t begin = 0;
-    auto flushNal = [&](size_t end) {
-        current.insert(current.end(), s.begin() + static_cast<long>(begin),
-                       s.begin() + static_cast<long>(end));
-    };
-    bool inNal = false;
-    for (size_t i = 0; i + 4 < s.size(); ++i) {
-        if (s[i] != 0 || s[i + 1] != 0 || s[i + 2] != 1) {
-            continue;
-        }
-        const size_t at = (i > 0 && s[i - 1] == 0) ? i - 1 : i;
-        if (inNal) {
-            flushNal(at);
-        }
-        const int type = s[i + 3] & 0x1F;
-        const bool slice = type == 1 || type == 5;
-        const bool startsUnit =
-            type == 6 || type == 7 || type == 8 || type == 9 || (slice && (s[i + 4] & 0x80));
-        if (hasSlice && startsUnit) {
-            current.resize(current.size() + H264_INPUT_PADDING, 0);
-            frames.push_back(current);
-            current.clear();
-            hasSlice = false;
-        }
-        hasSlice = hasSlice || slice;
-        begin = at;
-        inNal = true;
-        i += 2;
+// --- Decoding ---
+
+// The camera-like stream of one size at the rate a camera server is set to
+// for it, three seconds of it, made once by the simulator's encoder; each
+// frame padded for the decoder.
+const std::vector<Bytes>& CameraStream(int w, int h) {
+    static std::map<std::pair<int, int>, std::vector<Bytes>> streams;
+    std::vector<Bytes>& frames = streams[{w, h}];
+    if (!frames.empty()) {
+        return frames;
     }
-    if (inNal) {
-        flushNal(s.size());
-        current.resize(current.size() + H264_INPUT_PADDING, 0);
-        frames.push_back(current);
+    h264enc::EncoderOptions o;
+    o.width = w;
+    o.height = h;
+    o.bitrate = w * h <= 352 * 288    ? 512000
+                : w * h <= 704 * 576  ? 1500000
+                : w * h <= 1280 * 720 ? 4000000
+                                      : 8000000;
+    h264enc::H264Encoder encoder;
+    std::vector<h264enc::EncodedFrame> out;
+    if (encoder.Open(o)) {
+        for (int i = 0; i < 3 * o.fps; ++i) {
+            encoder.EncodeNext(0, &out);
+        }
+    }
+    for (h264enc::EncodedFrame& f : out) {
+        f.data.resize(f.data.size() + H264_INPUT_PADDING, 0);
+        frames.push_back(std::move(f.data));
     }
     return frames;
 }
 
+int Unpadded(const Bytes& frame) {
+    return static_cast<int>(frame.size()) - H264_INPUT_PADDING;
+}
+
 // libavcodec alone: one frame handed over, its picture received.
 void BM_Decode_Libavcodec(benchmark::State& state) {
-    const int w = state.range(0);
-    const int h = state.range(1);
-    const std::vector<Bytes> frames = LoadFrames(w, h, static_cast<int>(state.range(2)));
+    const std::vector<Bytes>& frames = CameraStream(state.range(0), state.range(1));
     if (frames.empty()) {
         state.SkipWithError("no stream");
         return;
@@ -250,7 +257,7 @@ void BM_Decode_Libavcodec(benchmark::State& state) {
         }
         const Bytes& f = frames[next++];
         packet->data = const_cast<uint8_t*>(f.data());
-        packet->size = static_cast<int>(f.size() - H264_INPUT_PADDING);
+        packet->size = Unpadded(f);
         avcodec_send_packet(ctx, packet);
         while (avcodec_receive_frame(ctx, picture) == 0) {
             av_frame_unref(picture);
@@ -262,27 +269,31 @@ void BM_Decode_Libavcodec(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// The decode thread's work for one frame: the wrapper's decode and packed
-// copy-out, then both conversions (convert = 0: the wrapper alone; 2: plain
-// copies that read and write the conversions' bytes, what the memory
-// traffic alone costs at that point).
-void BM_Decode_Wrapper(benchmark::State& state) {
+// The decode thread's turn for one frame, with the window's two buffers of
+// 4 bytes per pixel (m_pYuvBuf, m_pRgbBuf):
+//   way 0: the wrapper's decode with its packed copy, nothing else;
+//   way 1: today's turn: the packed copy, I420ToBGR24, BGR24ToRGB565;
+//   way 2: the picture by reference and the one-pass conversion;
+//   way 3: the same for a turn without a snapshot request, which needs no
+//          24-bit picture: the 5-6-5 picture alone.
+// convert_us is the conversions' own share, timed inside the same run so
+// that the machine's load weighs on both parts alike.
+void BM_DecodeTurn(benchmark::State& state) {
     const int w = state.range(0);
     const int h = state.range(1);
-    const int convert = static_cast<int>(state.range(2));
-    const std::vector<Bytes> frames = LoadFrames(w, h, static_cast<int>(state.range(3)));
+    const int way = static_cast<int>(state.range(2));
+    const std::vector<Bytes>& frames = CameraStream(w, h);
     if (frames.empty()) {
         state.SkipWithError("no stream");
         return;
     }
-    Bytes yuv(static_cast<size_t>(w) * h * 4);
-    Bytes rgb(static_cast<size_t>(w) * h * 4);
+    Bytes yuvBuf(static_cast<size_t>(w) * h * 4);
+    Bytes rgbBuf(static_cast<size_t>(w) * h * 4);
+    WORD* rgb565 = reinterpret_cast<WORD*>(yuvBuf.data());
     H264Decoder* decoder = nullptr;
     size_t next = frames.size();
-    // The conversions' own share of each frame, timed inside the same run so
-    // that the machine's load weighs on both parts alike.
-    std::chrono::steady_clock::duration toBgr{};
-    std::chrono::steady_clock::duration toRgb565{};
+    std::chrono::steady_clock::duration converting{};
+    long long pictures = 0;
     for (auto _ : state) {
         if (next == frames.size()) {
             state.PauseTiming();
@@ -293,44 +304,40 @@ void BM_Decode_Wrapper(benchmark::State& state) {
         }
         const Bytes& f = frames[next++];
         int consumed = 0;
-        int pw = 0;
-        int ph = 0;
-        if (H264DecoderDecode(decoder, f.data(), yuv.data(),
-                              static_cast<int>(f.size()) - H264_INPUT_PADDING, w * h, &consumed,
-                              &pw, &ph) &&
-            convert) {
-            const uint8_t* y = yuv.data();
-            const uint8_t* u = y + pw * ph;
-            const uint8_t* v = u + pw * ph / 4;
-            const size_t planes = static_cast<size_t>(pw) * ph * 3 / 2;
-            const auto start = std::chrono::steady_clock::now();
-            if (convert == 1) {
-                Converter().I420ToBGR24(y, u, v, rgb.data(), pw, ph);
-            } else {
-                std::memcpy(rgb.data(), y, planes);
-                std::memcpy(rgb.data() + planes, y, planes);
+        if (way < 2) {
+            int pw = 0;
+            int ph = 0;
+            if (H264DecoderDecode(decoder, f.data(), yuvBuf.data(), Unpadded(f), w * h, &consumed,
+                                  &pw, &ph) &&
+                way == 1) {
+                const auto start = std::chrono::steady_clock::now();
+                const BYTE* y = yuvBuf.data();
+                const BYTE* u = y + pw * ph;
+                Converter().I420ToBGR24(y, u, u + pw * ph / 4, rgbBuf.data(), pw, ph);
+                Converter().BGR24ToRGB565(rgbBuf.data(), rgb565, pw, ph);
+                converting += std::chrono::steady_clock::now() - start;
+                ++pictures;
             }
-            const auto middle = std::chrono::steady_clock::now();
-            if (convert == 1) {
-                Converter().BGR24ToRGB565(rgb.data(), reinterpret_cast<WORD*>(yuv.data()), pw, ph);
-            } else {
-                std::memcpy(yuv.data(), rgb.data(), static_cast<size_t>(pw) * ph * 2);
+        } else {
+            H264Picture pic;
+            if (H264DecoderDecodePicture(decoder, f.data(), Unpadded(f), w * h, &consumed, &pic)) {
+                const auto start = std::chrono::steady_clock::now();
+                Converter().I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV,
+                                                 pic.nVStride, way == 2 ? rgbBuf.data() : nullptr,
+                                                 rgb565, pic.nWidth, pic.nHeight);
+                converting += std::chrono::steady_clock::now() - start;
+                ++pictures;
             }
-            toBgr += middle - start;
-            toRgb565 += std::chrono::steady_clock::now() - middle;
         }
         benchmark::ClobberMemory();
     }
     H264DecoderClose(decoder);
     state.SetItemsProcessed(state.iterations());
-    if (convert) {
-        auto perFrame = [&](std::chrono::steady_clock::duration d) {
-            return benchmark::Counter(std::chrono::duration<double, std::micro>(d).count() /
-                                      static_cast<double>(state.iterations()));
-        };
-        state.counters["convert_us"] = perFrame(toBgr + toRgb565);
-        state.counters["bgr24_us"] = perFrame(toBgr);
-        state.counters["rgb565_us"] = perFrame(toRgb565);
+    if (way > 0 && pictures > 0) {
+        const double us = std::chrono::duration<double, std::micro>(converting).count();
+        state.counters["convert_us"] = benchmark::Counter(us / static_cast<double>(pictures));
+        state.counters["convert_ns_px"] =
+            benchmark::Counter(us * 1000.0 / static_cast<double>(pictures) / (double(w) * h));
     }
 }
 
@@ -340,25 +347,13 @@ void Sizes(benchmark::internal::Benchmark* b) {
     }
 }
 
-// Width, height, stream: the test picture at every size, the camera-like
-// one at 720p.
-void DecodeSizes(benchmark::internal::Benchmark* b) {
+// Width, height, way.
+void WaySizes(benchmark::internal::Benchmark* b, int ways) {
     for (auto [w, h] : {std::pair{352, 288}, {704, 576}, {1280, 720}, {1920, 1080}}) {
-        b->Args({w, h, 0});
+        for (int way = 0; way < ways; ++way) {
+            b->Args({w, h, way});
+        }
     }
-    b->Args({1280, 720, 1});
-}
-
-// Width, height, convert, stream.
-void WrapperSizes(benchmark::internal::Benchmark* b) {
-    for (auto [w, h] : {std::pair{352, 288}, {704, 576}, {1280, 720}, {1920, 1080}}) {
-        b->Args({w, h, 0, 0});
-        b->Args({w, h, 1, 0});
-    }
-    b->Args({1280, 720, 0, 1});
-    b->Args({1280, 720, 1, 1});
-    b->Args({1280, 720, 2, 0});
-    b->Args({1280, 720, 2, 1});
 }
 
 }  // namespace
@@ -371,7 +366,12 @@ BENCHMARK(BM_BGR24ToRGB565_Reference)->Apply(Sizes)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_BGR24ToRGB565_Fast)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BGR24ToRGB565_Libyuv)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BGR24ToRGB565_Swscale)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Decode_Libavcodec)->Apply(DecodeSizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Decode_Wrapper)->Apply(WrapperSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BothConversions)
+    ->Apply([](benchmark::internal::Benchmark* b) { WaySizes(b, 3); })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode_Libavcodec)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeTurn)
+    ->Apply([](benchmark::internal::Benchmark* b) { WaySizes(b, 4); })
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

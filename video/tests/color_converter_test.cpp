@@ -60,7 +60,8 @@ protected:
     // The one-pass conversion through every kernel, from the picture's
     // planes laid out with the given strides and into outputs that begin
     // `offset` bytes past an aligned address: the reference's 24-bit
-    // picture and the 5-6-5 values of it, nothing written beyond either.
+    // picture and the 5-6-5 values of it, nothing written beyond either;
+    // and with no 24-bit output, the 5-6-5 values alone.
     void ExpectBothPictures(const Picture& p, const Bytes& bgrRef, int yStride, int uvStride,
                             int offset) {
         const int w = p.width;
@@ -101,6 +102,12 @@ protected:
                 << " offset " << offset;
             EXPECT_EQ(rgb, rgbRef) << name << " " << w << "x" << h << " strides " << yStride << "/"
                                    << uvStride << " offset " << offset;
+            // Without a 24-bit output: the same 5-6-5 values alone.
+            std::vector<WORD> alone(rgbRef.size(), 0xBEEF);
+            m_conv.I420ToBGR24AndRGB565Using(
+                k < ColorKernelCount() ? ColorKernelAt(k) : BestColorKernel(), y, yStride, u,
+                uvStride, v, uvStride, nullptr, alone.data(), w, h);
+            EXPECT_EQ(alone, rgbRef) << name << " without 24-bit output " << w << "x" << h;
         }
     }
 

@@ -119,6 +119,12 @@ TEST(DecodeTurn, PictureByReferenceAndOnePassGiveThePlainBytes) {
                     std::all_of(bgr.end() - 16, bgr.end(), [](BYTE b) { return b == 0xEE; }));
                 EXPECT_TRUE(
                     std::all_of(rgb.end() - 8, rgb.end(), [](WORD v) { return v == 0xBEEF; }));
+                // A turn without a snapshot due makes the 5-6-5 picture alone.
+                std::vector<WORD> alone(plain[i].rgb565.size(), 0xBEEF);
+                conv.I420ToBGR24AndRGB565Using(ColorKernelAt(k), pic.pY, pic.nYStride, pic.pU,
+                                               pic.nUStride, pic.pV, pic.nVStride, nullptr,
+                                               alone.data(), pic.nWidth, pic.nHeight);
+                EXPECT_EQ(alone, plain[i].rgb565) << ColorKernelAt(k).name;
             }
         }
         EXPECT_GT(pictures, 20);
