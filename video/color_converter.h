@@ -13,15 +13,16 @@
 // decoder's planes, so that the decode thread's turn can read
 //
 //   H264Picture pic;
-//   if (H264DecoderDecodePicture(m_pDecoder, pFrame, nSize, nMaxPixels, &nUsed, &pic) &&
+//   if (H264DecoderDecodePicture(m_pDecoder, frame.m_pData, frame.m_nSize, nMaxPixels,
+//                                &nConsumed, &pic) == 1 &&
 //       pic.nWidth % 2 == 0 && pic.nHeight % 2 == 0) {
 //       const BOOL bSnapshot = m_bSnapshot;  // read once: it decides two steps
+//       WORD* pValues = reinterpret_cast<WORD*>(m_pYuvBuf.get());
 //       m_conv.I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV,
-//                                   pic.nVStride, bSnapshot ? m_pRgbBuf : nullptr,
-//                                   reinterpret_cast<WORD*>(m_pYuvBuf), pic.nWidth,
-//                                   pic.nHeight);
-//       if (bSnapshot) { SaveSnapshot(pic.nWidth, pic.nHeight, m_pRgbBuf); ... }
-//       DrawFrame(pic.nWidth, pic.nHeight, reinterpret_cast<WORD*>(m_pYuvBuf));
+//                                   pic.nVStride, bSnapshot ? m_pRgbBuf.get() : nullptr,
+//                                   pValues, pic.nWidth, pic.nHeight);
+//       if (bSnapshot) { SaveSnapshot(pic.nWidth, pic.nHeight, m_pRgbBuf.get()); ... }
+//       DrawFrame(pic.nWidth, pic.nHeight, pValues);
 //   }
 //
 // in place of H264DecoderDecode, I420ToBGR24 and BGR24ToRGB565, with the
