@@ -66,5 +66,20 @@ def main(path):
               f" {ns[0]:9.3f} {ns[1]:7.3f} {ns[2]:7.3f}")
 
 
+    print()
+    print("The same, paired: each iteration decodes the whole stream with libavcodec alone and"
+          " with the turn,")
+    print("in alternating order; medians over the iterations and then over the repetitions")
+    print(f"{'size':>10} {'library':>8} {'copy/l':>7} {'today/l':>8} {'now/l':>7} {'565/l':>7}"
+          f" {'today ns':>9} {'now ns':>7} {'565 ns':>7}")
+    for s in SIZES:
+        name = f"BM_TurnAgainstDecode/{s}/" + "{}/iterations:9/manual_time"
+        lib = counter(name.format(1), "library_us")
+        r = [counter(name.format(k), "ratio") for k in range(4)]
+        ns = [counter(name.format(k), "convert_ns_px") for k in (1, 2, 3)]
+        print(f"{s:>10} {lib:8.0f} {r[0]:7.3f} {r[1]:8.3f} {r[2]:7.3f} {r[3]:7.3f}"
+              f" {ns[0]:9.3f} {ns[1]:7.3f} {ns[2]:7.3f}")
+
+
 if __name__ == "__main__":
     main(sys.argv[1])

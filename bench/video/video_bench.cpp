@@ -9,6 +9,7 @@
 // (bench/video/medians.py puts the medians and ratios side by side.)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -234,50 +235,147 @@ int Unpadded(const Bytes& frame) {
     return static_cast<int>(frame.size()) - H264_INPUT_PADDING;
 }
 
-// libavcodec alone: one frame handed over, its picture received.
-void BM_Decode_Libavcodec(benchmark::State& state) {
-    const std::vector<Bytes>& frames = CameraStream(state.range(0), state.range(1));
-    if (frames.empty()) {
-        state.SkipWithError("no stream");
-        return;
+using Clock = std::chrono::steady_clock;
+
+// libavcodec alone: each frame handed over, its picture received.
+class LibraryDecoder {
+public:
+    LibraryDecoder() : m_picture(av_frame_alloc()), m_packet(av_packet_alloc()) {}
+    ~LibraryDecoder() {
+        av_packet_free(&m_packet);
+        av_frame_free(&m_picture);
+        avcodec_free_context(&m_context);
     }
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* ctx = nullptr;
-    AVFrame* picture = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    size_t next = frames.size();
-    for (auto _ : state) {
-        if (next == frames.size()) {
-            state.PauseTiming();
-            avcodec_free_context(&ctx);
-            ctx = avcodec_alloc_context3(codec);
-            avcodec_open2(ctx, codec, nullptr);
-            next = 0;
-            state.ResumeTiming();
-        }
-        const Bytes& f = frames[next++];
-        packet->data = const_cast<uint8_t*>(f.data());
-        packet->size = Unpadded(f);
-        avcodec_send_packet(ctx, packet);
-        while (avcodec_receive_frame(ctx, picture) == 0) {
-            av_frame_unref(picture);
+    void Open() {
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        avcodec_free_context(&m_context);
+        m_context = avcodec_alloc_context3(codec);
+        avcodec_open2(m_context, codec, nullptr);
+    }
+    void Decode(const Bytes& f) {
+        m_packet->data = const_cast<uint8_t*>(f.data());
+        m_packet->size = Unpadded(f);
+        avcodec_send_packet(m_context, m_packet);
+        while (avcodec_receive_frame(m_context, m_picture) == 0) {
+            av_frame_unref(m_picture);
         }
     }
-    av_packet_free(&packet);
-    av_frame_free(&picture);
-    avcodec_free_context(&ctx);
-    state.SetItemsProcessed(state.iterations());
-}
+
+private:
+    AVCodecContext* m_context = nullptr;
+    AVFrame* m_picture;
+    AVPacket* m_packet;
+};
 
 // The decode thread's turn for one frame, with the window's two buffers of
 // 4 bytes per pixel (m_pYuvBuf, m_pRgbBuf):
 //   way 0: the wrapper's decode with its packed copy, nothing else;
 //   way 1: today's turn: the packed copy, I420ToBGR24, BGR24ToRGB565;
 //   way 2: the picture by reference and the one-pass conversion;
-//   way 3: the same for a turn without a snapshot request, which needs no
+//   way 3: the same for a turn without a snapshot due, which needs no
 //          24-bit picture: the 5-6-5 picture alone.
-// convert_us is the conversions' own share, timed inside the same run so
-// that the machine's load weighs on both parts alike.
+// The conversions' own share is timed inside the turn.
+class DecodeTurn {
+public:
+    DecodeTurn(int w, int h, int way)
+        : m_width(w),
+          m_height(h),
+          m_way(way),
+          m_yuvBuf(static_cast<size_t>(w) * h * 4),
+          m_rgbBuf(static_cast<size_t>(w) * h * 4) {}
+    ~DecodeTurn() { H264DecoderClose(m_decoder); }
+    void Open() {
+        H264DecoderClose(m_decoder);
+        m_decoder = H264DecoderOpen();
+    }
+    void Run(const Bytes& f) {
+        WORD* rgb565 = reinterpret_cast<WORD*>(m_yuvBuf.data());
+        int consumed = 0;
+        if (m_way < 2) {
+            int pw = 0;
+            int ph = 0;
+            if (H264DecoderDecode(m_decoder, f.data(), m_yuvBuf.data(), Unpadded(f),
+                                  m_width * m_height, &consumed, &pw, &ph) &&
+                m_way == 1) {
+                const auto start = Clock::now();
+                const BYTE* y = m_yuvBuf.data();
+                const BYTE* u = y + pw * ph;
+                Converter().I420ToBGR24(y, u, u + pw * ph / 4, m_rgbBuf.data(), pw, ph);
+                Converter().BGR24ToRGB565(m_rgbBuf.data(), rgb565, pw, ph);
+                Count(start, pw, ph);
+            }
+            return;
+        }
+        H264Picture pic;
+        if (H264DecoderDecodePicture(m_decoder, f.data(), Unpadded(f), m_width * m_height,
+                                     &consumed, &pic)) {
+            const auto start = Clock::now();
+            Converter().I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV,
+                                             pic.nVStride, m_way == 2 ? m_rgbBuf.data() : nullptr,
+                                             rgb565, pic.nWidth, pic.nHeight);
+            Count(start, pic.nWidth, pic.nHeight);
+        }
+    }
+    // Nanoseconds per pixel of the conversions since the last call.
+    double TakeConvertNsPerPixel() {
+        const double ns = m_pixels > 0
+                              ? std::chrono::duration<double, std::nano>(m_converting).count() /
+                                    static_cast<double>(m_pixels)
+                              : 0.0;
+        m_converting = {};
+        m_pixels = 0;
+        return ns;
+    }
+
+private:
+    void Count(Clock::time_point start, int w, int h) {
+        m_converting += Clock::now() - start;
+        m_pixels += static_cast<long long>(w) * h;
+    }
+
+    int m_width;
+    int m_height;
+    int m_way;
+    Bytes m_yuvBuf;
+    Bytes m_rgbBuf;
+    H264Decoder* m_decoder = nullptr;
+    Clock::duration m_converting{};
+    long long m_pixels = 0;
+};
+
+// Frame by frame, each stream start with a fresh decoder (not timed).
+template <typename Decoder>
+void DecodeFrames(benchmark::State& state, const std::vector<Bytes>& frames, Decoder& decoder) {
+    size_t next = frames.size();
+    for (auto _ : state) {
+        if (next == frames.size()) {
+            state.PauseTiming();
+            decoder.Open();
+            next = 0;
+            state.ResumeTiming();
+        }
+        decoder.Decode(frames[next++]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Decode_Libavcodec(benchmark::State& state) {
+    const std::vector<Bytes>& frames = CameraStream(state.range(0), state.range(1));
+    if (frames.empty()) {
+        state.SkipWithError("no stream");
+        return;
+    }
+    LibraryDecoder decoder;
+    DecodeFrames(state, frames, decoder);
+}
+
+struct TurnAsDecoder {
+    DecodeTurn& turn;
+    void Open() { turn.Open(); }
+    void Decode(const Bytes& f) { turn.Run(f); }
+};
+
 void BM_DecodeTurn(benchmark::State& state) {
     const int w = state.range(0);
     const int h = state.range(1);
@@ -287,58 +385,68 @@ void BM_DecodeTurn(benchmark::State& state) {
         state.SkipWithError("no stream");
         return;
     }
-    Bytes yuvBuf(static_cast<size_t>(w) * h * 4);
-    Bytes rgbBuf(static_cast<size_t>(w) * h * 4);
-    WORD* rgb565 = reinterpret_cast<WORD*>(yuvBuf.data());
-    H264Decoder* decoder = nullptr;
-    size_t next = frames.size();
-    std::chrono::steady_clock::duration converting{};
-    long long pictures = 0;
+    DecodeTurn turn(w, h, way);
+    TurnAsDecoder decoder{turn};
+    DecodeFrames(state, frames, decoder);
+    if (way > 0) {
+        state.counters["convert_ns_px"] = benchmark::Counter(turn.TakeConvertNsPerPixel());
+    }
+}
+
+template <typename Decoder>
+double TimeStream(const std::vector<Bytes>& frames, Decoder& decoder) {
+    decoder.Open();
+    const auto start = Clock::now();
+    for (const Bytes& f : frames) {
+        decoder.Decode(f);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The turn against libavcodec alone, a whole stream each, one after the
+// other in alternating order within every iteration, so that the load of a
+// shared machine weighs on both alike: ratio is the median over the
+// iterations of the turn's time over libavcodec's, convert_ns_px the median
+// of the conversions' share.
+void BM_TurnAgainstDecode(benchmark::State& state) {
+    const int w = state.range(0);
+    const int h = state.range(1);
+    const std::vector<Bytes>& frames = CameraStream(w, h);
+    if (frames.empty()) {
+        state.SkipWithError("no stream");
+        return;
+    }
+    LibraryDecoder library;
+    DecodeTurn turn(w, h, static_cast<int>(state.range(2)));
+    TurnAsDecoder turnDecoder{turn};
+    std::vector<double> ratios;
+    std::vector<double> nsPerPixel;
+    std::vector<double> libraryUs;
+    bool libraryFirst = true;
     for (auto _ : state) {
-        if (next == frames.size()) {
-            state.PauseTiming();
-            H264DecoderClose(decoder);
-            decoder = H264DecoderOpen();
-            next = 0;
-            state.ResumeTiming();
-        }
-        const Bytes& f = frames[next++];
-        int consumed = 0;
-        if (way < 2) {
-            int pw = 0;
-            int ph = 0;
-            if (H264DecoderDecode(decoder, f.data(), yuvBuf.data(), Unpadded(f), w * h, &consumed,
-                                  &pw, &ph) &&
-                way == 1) {
-                const auto start = std::chrono::steady_clock::now();
-                const BYTE* y = yuvBuf.data();
-                const BYTE* u = y + pw * ph;
-                Converter().I420ToBGR24(y, u, u + pw * ph / 4, rgbBuf.data(), pw, ph);
-                Converter().BGR24ToRGB565(rgbBuf.data(), rgb565, pw, ph);
-                converting += std::chrono::steady_clock::now() - start;
-                ++pictures;
-            }
+        double tLibrary = 0;
+        double tTurn = 0;
+        if (libraryFirst) {
+            tLibrary = TimeStream(frames, library);
+            tTurn = TimeStream(frames, turnDecoder);
         } else {
-            H264Picture pic;
-            if (H264DecoderDecodePicture(decoder, f.data(), Unpadded(f), w * h, &consumed, &pic)) {
-                const auto start = std::chrono::steady_clock::now();
-                Converter().I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV,
-                                                 pic.nVStride, way == 2 ? rgbBuf.data() : nullptr,
-                                                 rgb565, pic.nWidth, pic.nHeight);
-                converting += std::chrono::steady_clock::now() - start;
-                ++pictures;
-            }
+            tTurn = TimeStream(frames, turnDecoder);
+            tLibrary = TimeStream(frames, library);
         }
-        benchmark::ClobberMemory();
+        libraryFirst = !libraryFirst;
+        ratios.push_back(tTurn / tLibrary);
+        nsPerPixel.push_back(turn.TakeConvertNsPerPixel());
+        libraryUs.push_back(tLibrary * 1e6 / static_cast<double>(frames.size()));
+        state.SetIterationTime(tTurn / static_cast<double>(frames.size()));
     }
-    H264DecoderClose(decoder);
-    state.SetItemsProcessed(state.iterations());
-    if (way > 0 && pictures > 0) {
-        const double us = std::chrono::duration<double, std::micro>(converting).count();
-        state.counters["convert_us"] = benchmark::Counter(us / static_cast<double>(pictures));
-        state.counters["convert_ns_px"] =
-            benchmark::Counter(us * 1000.0 / static_cast<double>(pictures) / (double(w) * h));
-    }
+    state.counters["ratio"] = benchmark::Counter(Median(ratios));
+    state.counters["convert_ns_px"] = benchmark::Counter(Median(nsPerPixel));
+    state.counters["library_us"] = benchmark::Counter(Median(libraryUs));
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -372,6 +480,11 @@ BENCHMARK(BM_BothConversions)
 BENCHMARK(BM_Decode_Libavcodec)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeTurn)
     ->Apply([](benchmark::internal::Benchmark* b) { WaySizes(b, 4); })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurnAgainstDecode)
+    ->Apply([](benchmark::internal::Benchmark* b) { WaySizes(b, 4); })
+    ->UseManualTime()
+    ->Iterations(9)
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
