@@ -217,6 +217,7 @@ const std::vector<Bytes>& CameraStream(int w, int h) {
                 : w * h <= 704 * 576  ? 1500000
                 : w * h <= 1280 * 720 ? 4000000
                                       : 8000000;
+    av_log_set_level(AV_LOG_QUIET);
     h264enc::H264Encoder encoder;
     std::vector<h264enc::EncodedFrame> out;
     if (encoder.Open(o)) {
