@@ -23,6 +23,10 @@ void MarkDesktopProgram();
 bool DesktopProgram();
 }  // namespace plat
 
+// The framework's help command, which an application's map may route to
+// CWinApp::OnHelp.
+#define ID_HELP 0xE146
+
 class CWinApp : public CCmdTarget {
 public:
     explicit CWinApp(LPCWSTR lpszAppName = nullptr);
