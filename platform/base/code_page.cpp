@@ -304,7 +304,11 @@ std::string AnsiToUtf8(std::string_view ansi) {
 }
 
 bool IsDBCSLeadByte(BYTE b) {
-    switch (GetACP()) {
+    return IsDBCSLeadByteEx(GetACP(), b);
+}
+
+bool IsDBCSLeadByteEx(UINT codePage, BYTE b) {
+    switch (codePage) {
         case 936:
             return b >= 0x81 && b <= 0xFE;
         case 950:

@@ -60,7 +60,10 @@ std::string AnsiToUtf8(std::string_view ansi);
 std::string PathToAnsi(const std::filesystem::path& p);
 std::filesystem::path AnsiToPath(std::string_view ansi);
 
-// True when the byte starts a double-byte character in the ANSI code page.
+// True when the byte starts a double-byte character in the ANSI code page,
+// or in the code page given (for a walk over many bytes, which need not ask
+// for the code page at each).
 bool IsDBCSLeadByte(BYTE b);
+bool IsDBCSLeadByteEx(UINT codePage, BYTE b);
 
 }  // namespace plat

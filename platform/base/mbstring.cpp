@@ -10,13 +10,15 @@ unsigned int FoldAscii(unsigned int c) {
 
 // Reads the character at *p and moves p behind it. A lead byte that stands
 // directly before the terminating zero ends the string, as in the run time.
-unsigned int NextChar(const unsigned char*& p) {
+// The code page is asked for once per call of the run-time functions here,
+// not once per byte: a comparison may run a whole list of texts through.
+unsigned int NextChar(const unsigned char*& p, UINT codePage) {
     unsigned int c = *p;
     if (c == 0) {
         return 0;
     }
     ++p;
-    if (plat::IsDBCSLeadByte(static_cast<BYTE>(c))) {
+    if (plat::IsDBCSLeadByteEx(codePage, static_cast<BYTE>(c))) {
         if (*p == 0) {
             return 0;
         }
@@ -32,9 +34,10 @@ unsigned char* _mbsrchr(const unsigned char* s, unsigned int c) {
         return nullptr;
     }
     const unsigned char* found = nullptr;
+    const UINT codePage = GetACP();
     for (;;) {
         const unsigned char* at = s;
-        unsigned int ch = NextChar(s);
+        unsigned int ch = NextChar(s, codePage);
         if (ch == c) {
             found = at;
         }
@@ -46,9 +49,10 @@ unsigned char* _mbsrchr(const unsigned char* s, unsigned int c) {
 }
 
 int _mbsicmp(const unsigned char* a, const unsigned char* b) {
+    const UINT codePage = GetACP();
     for (;;) {
-        unsigned int ca = FoldAscii(NextChar(a));
-        unsigned int cb = FoldAscii(NextChar(b));
+        unsigned int ca = FoldAscii(NextChar(a, codePage));
+        unsigned int cb = FoldAscii(NextChar(b, codePage));
         if (ca != cb) {
             return ca < cb ? -1 : 1;
         }
