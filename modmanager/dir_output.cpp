@@ -1,5 +1,6 @@
 #include "modmanager/dir_output.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -31,6 +32,17 @@ std::vector<std::string_view> Fields(std::string_view line) {
     return fields;
 }
 
+// The order that inserting the rows one by one gives, each at the lower
+// bound of its name in front of equal names: by name, and among equal names
+// the later row first. Reached by one stable sort of the rows taken last to
+// first, rather than by shifting the array for every row.
+void OrderAsInserted(ModuleArray& rows) {
+    std::reverse(rows.begin(), rows.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const ModuleInfo& a, const ModuleInfo& b) {
+        return ModuleNameLess(a, b.strName);
+    });
+}
+
 }  // namespace
 
 void ParseDirOutput(const char* text, ModuleArray& modules, DWORD& installedSize) {
@@ -52,7 +64,7 @@ void ParseDirOutput(const char* text, ModuleArray& modules, DWORD& installedSize
         }
         if (fields[0].substr(0, 8) == "--------") {
             if (inRows) {
-                return;
+                break;
             }
             inRows = true;
             continue;
@@ -66,6 +78,7 @@ void ParseDirOutput(const char* text, ModuleArray& modules, DWORD& installedSize
         record.dwSize = StrToUL32(std::string(fields[2]).c_str(), nullptr, 0);
         record.bInstalled = TRUE;
         installedSize += record.dwSize;
-        InsertListingModule(modules, record);
+        modules.push_back(std::move(record));
     }
+    OrderAsInserted(modules);
 }

@@ -89,4 +89,32 @@ TEST(ParseDirOutputTest, ReadsListingsAsTheToolWritesThem) {
     }
 }
 
+// A long listing with names repeated in either case, against the records
+// that inserting its rows one by one at their names' lower bounds gives.
+TEST(ParseDirOutputTest, RecordsStandAsRowByRowInsertionPutsThem) {
+    const char* names[] = {"Abc",       "abc",       "ABC", "a_b", "ab",
+                           "net_rim_x", "NET_RIM_X", "z",   "",    "b"};
+    std::string text = "--------\n";
+    ModuleArray expected;
+    unsigned x = 7;
+    for (int i = 0; i < 2000; ++i) {
+        x = x * 1103515245u + 12345u;
+        const char* name = names[(x >> 16) % 10];
+        if (*name == '\0') {
+            name = "e";
+        }
+        const std::string version = std::to_string(i);
+        text += std::string(name) + " " + version + " " + std::to_string(i % 97) + "\n";
+        InsertListingModule(expected, ModuleInfo{name, version.c_str(), DWORD(i % 97), TRUE, ""});
+    }
+    ModuleArray modules;
+    DWORD total = 0;
+    ParseDirOutput(text.c_str(), modules, total);
+    ASSERT_EQ(modules.size(), expected.size());
+    for (size_t i = 0; i < modules.size(); ++i) {
+        EXPECT_EQ(modules[i].strName, expected[i].strName) << i;
+        EXPECT_EQ(modules[i].strVersion, expected[i].strVersion) << i;
+    }
+}
+
 }  // namespace
