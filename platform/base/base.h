@@ -5,7 +5,7 @@
 // rectangles and regions (region.h), CString, CList and CStringList, code
 // pages and the run time's multibyte functions, the device's locale, the
 // layer's settings, the debug channel, the program's own path, the
-// device's folders and the local time. Stands on the C++ standard library
+// device's folders, the local time and global memory blocks. Stands on the C++ standard library
 // and glibc (iconv). This header includes all of it.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include "platform/base/device_folders.h"
 #include "platform/base/device_locale.h"
 #include "platform/base/geometry.h"
+#include "platform/base/global_memory.h"
 #include "platform/base/local_time.h"
 #include "platform/base/mbstring.h"
 #include "platform/base/module_path.h"

@@ -1,6 +1,7 @@
 // The window component (platform/window): windows and the window
 // functions, CWnd, messages and message maps, the queue and the loop,
-// input, the default window procedure, timers, the cursor, and
+// input, the default window procedure, timers, the cursor, the clipboard
+// (clipboard.h), and
 // PaintedWindow, the base of windows that draw themselves
 // (painted_window.h). The window system's own record (the screen, the
 // windows, focus, the presenter, the shell's bars, the application's hold)
