@@ -1,8 +1,8 @@
 // The shell component (platform/shell): the handheld's shell (the task bar
 // with captions and the OK button, the menu bar, the input panel's button),
 // the screen's metrics, full-screen requests, the display's orientation
-// and the connection manager (connection_manager.h). Stands on window and
-// gdi.
+// the connection manager (connection_manager.h) and files dropped from the
+// desktop (drop_files.h). Stands on window and gdi.
 //
 // The handheld's shell and screen: system metrics, the task bar, the menu
 // bar and the input-panel button, full-screen requests and the display
