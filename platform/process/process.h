@@ -1,5 +1,6 @@
 // The process component (platform/process): processes and pipes for the
-// module manager's tool runner. Stands on threads (a process handle is a
+// module manager's tool runner, and the program's current directory
+// (current_directory.h). Stands on threads (a process handle is a
 // waitable kernel object) and base (code pages).
 //
 // Processes and anonymous pipes: what the module manager's tool runner
