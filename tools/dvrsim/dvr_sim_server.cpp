@@ -217,10 +217,17 @@ bool Session::ReadLogin() {
         !m_opt.refuseLogin && SameText(user, m_opt.user) && SameText(password, m_opt.password);
     std::fill(password.begin(), password.end(), '\0');
     // The log tells what the viewer asked for, never its credentials.
+    const char* result = m_opt.silentLogin ? "unanswered" : accepted ? "accepted" : "refused";
     m_server->Log(std::string("login mode=") + (m_mode == LOGIN_MODE_V5 ? "v5" : "v37") +
-                  " channel=" + std::to_string(m_channel) +
-                  " result=" + (accepted ? "accepted" : "refused") +
+                  " channel=" + std::to_string(m_channel) + " result=" + result +
                   " seq=" + std::to_string(ReadLe32(header + 4)));
+    if (m_opt.silentLogin) {
+        // Holds the connection, reading (and logging) what comes, until the
+        // viewer closes it.
+        while (!m_server->Stopping() && HandleRequests(100)) {
+        }
+        return false;
+    }
 
     const VersionInfo version{WORD(m_opt.versionMajor), WORD(m_opt.versionMinor)};
     const LoginAnswer answer{WORD(accepted ? 1 : 0), 0};

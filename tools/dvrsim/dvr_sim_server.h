@@ -42,6 +42,7 @@ struct SimOptions {
 
     // Fault modes.
     bool refuseLogin = false;
+    bool silentLogin = false;      // read the login and never answer it
     int closeAfterFrames = -1;     // close the connection after N frames
     int stallAfterFrames = -1;     // keep the connection, stop sending after N frames
     bool noKeyFrames = false;      // key frames are never sent

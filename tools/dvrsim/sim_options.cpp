@@ -50,6 +50,7 @@ const char* UsageText() {
            "  --max-connections N  connections served at once, 1..64 (default 8)\n"
            "Fault modes:\n"
            "  --refuse-login       refuse every login\n"
+           "  --silent-login       read the login and never answer it\n"
            "  --close-after N      close the connection after N frames\n"
            "  --stall-after N      keep the connection but stop sending after N frames\n"
            "  --no-key-frames      never send a key frame\n"
@@ -109,6 +110,8 @@ bool ParseArguments(int argc, char** argv, SimOptions* o, bool* help, std::strin
                 o->bFrames = true;
             } else if (a == "--refuse-login") {
                 o->refuseLogin = true;
+            } else if (a == "--silent-login") {
+                o->silentLogin = true;
             } else if (a == "--no-key-frames") {
                 o->noKeyFrames = true;
             } else if (a == "--split-writes") {

@@ -81,6 +81,7 @@ TEST(DvrSimOptions, ValuesAreReadAndBadOnesRefused) {
                        "--stall-after",
                        "4",
                        "--refuse-login",
+                       "--silent-login",
                        "--no-key-frames",
                        "--split-writes",
                        "--insert-skipped",
@@ -107,8 +108,8 @@ TEST(DvrSimOptions, ValuesAreReadAndBadOnesRefused) {
     EXPECT_EQ(o.closeAfterFrames, 9);
     EXPECT_EQ(o.stallAfterFrames, 4);
     EXPECT_EQ(o.maxConnections, 2);
-    EXPECT_TRUE(o.refuseLogin && o.noKeyFrames && o.splitWrites && o.insertSkipped &&
-                o.oversizeMessage && o.truncatedRecord && o.bFrames);
+    EXPECT_TRUE(o.refuseLogin && o.silentLogin && o.noKeyFrames && o.splitWrites &&
+                o.insertSkipped && o.oversizeMessage && o.truncatedRecord && o.bFrames);
 }
 
 TEST(DvrSimOptions, HelpListsEveryOption) {
@@ -131,6 +132,7 @@ TEST(DvrSimOptions, HelpListsEveryOption) {
                             "--log",
                             "--max-connections",
                             "--refuse-login",
+                            "--silent-login",
                             "--close-after",
                             "--stall-after",
                             "--no-key-frames",
