@@ -18,11 +18,14 @@
 // dialog's window (WM_LINK_REPORT).
 #pragma once
 
+#include <atomic>
+
 #include "platform/base/clist.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "serverlink/server_notify.h"
 #include "viewer/kalvon_ids.h"
+#include "viewer/link_report_queue.h"
 #include "viewer/skin_button.h"
 #include "viewer/skin_dialog.h"
 #include "viewer/skin_static.h"
@@ -117,4 +120,28 @@ protected:
     LRESULT OnLinkReport(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The connection's helpers (kalvon_dlg_connect.cpp).
+    int ServerPortNumber() const;
+    // Disconnects and deletes the current link; it reports no more.
+    void CloseServerLink();
+    // After the server asked for the other login: again, in the new mode.
+    void ReconnectServer();
+    // Receive thread: queues a report under the current link's serial
+    // number and wakes the user-interface thread.
+    void PostLinkReport(LinkReport report);
+    void HandleStatus(int code);
+    void HandleDeviceInfo(const DeviceInfo& info);
+    void HandleStreamFormat(const StreamFormatInfo& info);
+    void HandleVideoFrame(int keyFrame, int length);
+
+    // The reports of the link on their way to this thread.
+    LinkReportQueue m_linkReports;
+    // The serial number of m_pServerLink, 0 while there is none. Written on
+    // the user-interface thread only while no receive thread runs (a link
+    // gets its number before Connect starts its thread, and loses it after
+    // Disconnect has ended it); the receive thread stamps it on its reports.
+    std::atomic<unsigned> m_nLinkSerial{0};
+    unsigned m_nLastLinkSerial = 0;  // the number given last
 };
