@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/testing/modal_script.h"
 #include "platform/testing/test_interface.h"
 #include "serverlink/tests/sim_process.h"
+#include "video/video_atom.h"
 #include "viewer/config.h"
 #include "viewer/kalvon_app.h"
 #include "viewer/kalvon_dlg.h"
@@ -180,6 +182,19 @@ protected:
                                         m_status->m_texts.end());
         m_seenTexts = m_status->m_texts.size();
         return fresh;
+    }
+
+    // The picture's pixel px, py as the video window shows it in the
+    // normal view, for a picture of width x height.
+    static std::function<COLORREF(int, int)> InVideoWindow(const CKalvonDlg& dlg, int width,
+                                                           int height) {
+        CRect rc;
+        dlg.m_pVideo->GetClientRect(&rc);
+        dlg.m_pVideo->ClientToScreen(&rc);
+        return [rc, width, height](int px, int py) {
+            return plat::ReadPixelRgb(rc.left + (2 * px + 1) * rc.Width() / (2 * width),
+                                      rc.top + (2 * py + 1) * rc.Height() / (2 * height));
+        };
     }
 
     static int PlayBitmap(const CKalvonDlg& dlg) { return dlg.m_pButtons[0]->m_nBitmapID; }

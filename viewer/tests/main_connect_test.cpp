@@ -1,60 +1,16 @@
 // The main dialog's connection against the video server simulator on
 // 127.0.0.1: Play, the login modes, a refused login, the two watchdogs,
 // the reports of links that are no longer current, the stream texts.
-#include <cmath>
-#include <cstdint>
-#include <limits>
-
 #include "serverlink/server_link.h"
-#include "tools/h264enc/h264_encoder.h"
 #include "video/video_atom.h"
 #include "viewer/stream_info_text.h"
+#include "viewer/tests/channel_picture.h"
 #include "viewer/tests/live_dialog_fixture.h"
 
 namespace {
 
 using livetest::LiveDialogTest;
 using Texts = std::vector<std::wstring>;
-
-// How far the video window's picture lies, on average over a grid of
-// points, from the simulator's picture of a channel (the closest of its
-// first frames): the mean distance of red, green and blue, 0 to 255.
-double DistanceToChannel(const CRect& window, int channel, int frames, int width, int height) {
-    const int w = window.Width(), h = window.Height();
-    std::vector<std::uint8_t> y(size_t(width) * height), u(y.size() / 4), v(y.size() / 4);
-    double best = std::numeric_limits<double>::max();
-    for (int f = 0; f < frames; ++f) {
-        h264enc::PaintPicture(channel, f, width, height, y.data(), width, u.data(), v.data(),
-                              width / 2);
-        double sum = 0;
-        int n = 0;
-        for (int gy = 1; gy < 24; ++gy) {
-            for (int gx = 1; gx < 32; ++gx) {
-                const int sx = window.left + gx * w / 32, sy = window.top + gy * h / 24;
-                const int px = (sx - window.left) * width / w, py = (sy - window.top) * height / h;
-                const double Y = 1.164 * (y[size_t(py) * width + px] - 16);
-                const double U = u[size_t(py / 2) * (width / 2) + px / 2] - 128;
-                const double V = v[size_t(py / 2) * (width / 2) + px / 2] - 128;
-                const double r = std::clamp(Y + 1.596 * V, 0.0, 255.0);
-                const double g = std::clamp(Y - 0.392 * U - 0.813 * V, 0.0, 255.0);
-                const double b = std::clamp(Y + 2.017 * U, 0.0, 255.0);
-                const COLORREF c = plat::ReadPixelRgb(sx, sy);
-                sum += std::abs(r - GetRValue(c)) + std::abs(g - GetGValue(c)) +
-                       std::abs(b - GetBValue(c));
-                n += 3;
-            }
-        }
-        best = std::min(best, sum / n);
-    }
-    return best;
-}
-
-CRect VideoClient(const CKalvonDlg& dlg) {
-    CRect rc;
-    dlg.m_pVideo->GetWindowRect(&rc);
-    rc.DeflateRect(2, 2);
-    return rc;
-}
 
 TEST_F(LiveDialogTest, PlayLogsInShowsTheChannelsPictureAndPlayAgainDisconnects) {
     // The stored password in its protected form must reach the server in
@@ -82,11 +38,12 @@ TEST_F(LiveDialogTest, PlayLogsInShowsTheChannelsPictureAndPlayAgainDisconnects)
                   EXPECT_EQ(debug.Count("CH=3,FPS=25,Size=352x288,Rate=256kb"), 1);
                   EXPECT_EQ(debug.CountPrefix("CH=3,1--"), 1);  // the first frame is a key frame
                   EXPECT_EQ(dlg.m_nChannelCount, 4);
-                  const CRect video = VideoClient(dlg);
-                  const double own = DistanceToChannel(video, 2, 12, 352, 288);
+                  const auto shown = InVideoWindow(dlg, 352, 288);
+                  const double own = livetest::DistanceToChannel(2, 0, 11, 352, 288, shown);
                   EXPECT_LT(own, 20.0);
                   for (int other : {0, 1, 3}) {
-                      EXPECT_GT(DistanceToChannel(video, other, 12, 352, 288), own + 10.0)
+                      EXPECT_GT(livetest::DistanceToChannel(other, 0, 11, 352, 288, shown),
+                                own + 10.0)
                           << "channel " << other + 1;
                   }
                   NewStatusTexts();
