@@ -9,6 +9,7 @@
 #include "serverlink/server_link.h"
 #include "video/video_atom.h"
 #include "viewer/kalvon_dlg.h"
+#include "viewer/set_dialog.h"
 
 namespace {
 
@@ -231,4 +232,27 @@ void CKalvonDlg::OnLButtonDown(UINT, CPoint) {
     }
 }
 
-void CKalvonDlg::OnSet() {}
+void CKalvonDlg::OnSet() {
+    OutputDebugStringW(L"Set\n");
+    CSetDialog dlg(nullptr);
+    dlg.m_strAddress = m_strServerAddress;
+    dlg.m_strPortNo = m_strServerPort;
+    dlg.m_strUserId = m_strServerUser;
+    dlg.m_strPwd = m_strServerPassword;
+    // The channel last confirmed there, not the current one.
+    dlg.m_nChannel = m_nSetDlgChannel;
+    if (dlg.DoModal() != IDOK) {
+        return;
+    }
+    m_nLoginMode = LOGIN_MODE_V5;
+    m_strServerAddress = dlg.m_strAddress;
+    m_strServerPort = dlg.m_strPortNo;
+    m_strServerUser = dlg.m_strUserId;
+    m_strServerPassword = dlg.m_strPwd;
+    m_nSetDlgChannel = dlg.m_nChannel;
+    // Also with unchanged values: a new connection on the confirmed channel.
+    DisconnectServer();
+    ShowFirstChannelPage();
+    UpdatePlayButton(ConnectServer(m_strServerAddress, ServerPortNumber(), m_nSetDlgChannel,
+                                   m_strServerUser, m_strServerPassword));
+}

@@ -12,13 +12,12 @@
 // the reports in order. A report whose link is no longer the current one
 // (closed, replaced, or replaced by the reconnect that it asked for) is
 // dropped unhandled.
-#include <cstdlib>
 #include <new>
 
-#include "platform/base/code_page.h"
 #include "platform/base/debug_output.h"
 #include "serverlink/server_link.h"
 #include "video/video_atom.h"
+#include "viewer/history_text.h"
 #include "viewer/kalvon_dlg.h"
 #include "viewer/kalvon_resources.h"
 #include "viewer/stream_info_text.h"
@@ -39,9 +38,7 @@ void RemoveWaitCursor() {
 }  // namespace
 
 int CKalvonDlg::ServerPortNumber() const {
-    // Read as the C library's atoi reads it: blanks, a sign, digits up to
-    // the first other character; no digits give 0.
-    return std::atoi(plat::WideToAnsi(m_strServerPort.str()).c_str());
+    return TextNumber(m_strServerPort);
 }
 
 void CKalvonDlg::CloseServerLink() {

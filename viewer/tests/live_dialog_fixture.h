@@ -1,6 +1,6 @@
-// What the tests of the main dialog at work share: a folder of their own
-// (config.txt with the shipped texts and a server, the device folder, the
-// documents folder), the video server simulator on 127.0.0.1 with its log,
+// What the tests of the main dialog at work share: the viewer's fixture
+// with the shipped texts and a server in config.txt and a documents folder
+// of its own, the video server simulator on 127.0.0.1 with its log,
 // a status strip that writes down every text it is given, and the
 // interface texts by key.
 //
@@ -31,6 +31,7 @@
 #include "viewer/kalvon_resources.h"
 #include "viewer/skin_dialog.h"
 #include "viewer/skin_static.h"
+#include "viewer/tests/viewer_fixture.h"
 
 namespace livetest {
 
@@ -94,27 +95,19 @@ private:
     std::vector<std::string> m_texts;
 };
 
-class LiveDialogTest : public ::testing::Test {
+class LiveDialogTest : public viewer_test::ViewerTest {
 protected:
     void SetUp() override {
-        std::string dir = (std::filesystem::temp_directory_path() / "kalvon-live-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        m_dir = dir;
-        std::filesystem::create_directories(m_dir / "documents");
-        ::setenv("PLAT_DEVICE_DIR", (m_dir / "device").c_str(), 1);
-        ::setenv("PLAT_DOCUMENTS_DIR", (m_dir / "documents").c_str(), 1);
         ::setenv("PLAT_LOCALE", "0x0409", 1);
+        viewer_test::ViewerTest::SetUp();
+        std::filesystem::create_directories(m_dir / "documents");
+        ::setenv("PLAT_DOCUMENTS_DIR", (m_dir / "documents").c_str(), 1);
         std::filesystem::copy_file(std::string(TEST_SOURCE_DIR) + "/viewer/config.txt",
-                                   m_dir / "config.txt");
-        SetConfigFolderOverride(CString(m_dir.wstring() + L"/"));
-        ASSERT_TRUE(plat::StartHeadless());
+                                   ConfigFile());
     }
     void TearDown() override {
-        plat::SetIdleHook(nullptr);
-        plat::RunUntilIdle();
+        viewer_test::ViewerTest::TearDown();
         m_sim.reset();
-        SetConfigFolderOverride(CString());
-        std::filesystem::remove_all(m_dir);
     }
 
     // Starts the simulator with these options (and a log), and gives the
@@ -218,8 +211,6 @@ protected:
         t.join();
     }
 
-    CKalvonApp m_app;
-    std::filesystem::path m_dir;
     std::unique_ptr<linktest::SimProcess> m_sim;
     StatusSpy* m_status = nullptr;  // owned by the dialog
     size_t m_seenTexts = 0;

@@ -444,9 +444,7 @@ TEST_F(LiveDialogTest, LeavingSavesTheSettingsOnlyWhenConfirmed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StoreServer(L"127.0.0.1", std::to_wstring(m_sim->Port()), L"admin", L"pa ss", 0);
-        std::ifstream in(m_dir / "config.txt", std::ios::binary);
-        const std::string before((std::istreambuf_iterator<char>(in)), {});
-        in.close();
+        const std::string before = ReadConfig();
         livetest::DebugTexts debug;
         CKalvonDlg dlg;
         plat::ModalScript script;
@@ -486,8 +484,7 @@ TEST_F(LiveDialogTest, LeavingSavesTheSettingsOnlyWhenConfirmed) {
                 .Then("end", [&] { dlg.EndDialog(IDCANCEL); });
         }
         EXPECT_EQ(dlg.DoModal(), c.result == 0 ? IDCANCEL : c.result);
-        in.open(m_dir / "config.txt", std::ios::binary);
-        const std::string after((std::istreambuf_iterator<char>(in)), {});
+        const std::string after = ReadConfig();
         if (c.answer != IDYES) {
             EXPECT_EQ(after, before);
             continue;
