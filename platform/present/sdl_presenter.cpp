@@ -19,6 +19,18 @@ namespace plat {
 
 namespace {
 
+// SDL's drivers that make windows nobody sees.
+bool DriverShowsWindows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
+           std::strcmp(driver, "dummy") != 0;
+}
+
+bool VideoDriverNamed() {
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    return named != nullptr && *named != '\0';
+}
+
 // Virtual-key codes the programs look for.
 constexpr int kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkShift = 16, kVkControl = 17,
               kVkEscape = 27, kVkSpace = 32, kVkPrior = 33, kVkNext = 34, kVkEnd = 35, kVkHome = 36,
@@ -191,6 +203,12 @@ bool SdlPresenter::Open(int width, int height, const std::string& title) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     m_videoStarted = true;
+    // Without a display SDL falls back on a driver that shows nothing; a
+    // window there counts as none, unless SDL_VIDEODRIVER asked for it.
+    if (!DriverShowsWindows() && !VideoDriverNamed()) {
+        Close();
+        return false;
+    }
     m_wakeEvent = SDL_RegisterEvents(1);
     m_width = width;
     m_height = height;

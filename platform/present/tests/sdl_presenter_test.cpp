@@ -6,8 +6,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -253,6 +258,33 @@ TEST_F(SdlPresenterTest, CursorsTitleAndReopening) {
     presenter.reset();
     presenter = plat::CreateSdlPresenter(1);
     EXPECT_TRUE(presenter->Open(10, 10, "second"));
+}
+
+// Where no display is reachable SDL falls back on its offscreen driver; a
+// window there is seen by nobody, so it counts as no window (and the layer
+// goes headless), unless SDL_VIDEODRIVER names that driver.
+TEST(SdlPresenterOpen, AWindowNobodySeesCountsAsNone) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The offscreen driver loads the graphics library, which keeps what it
+    // allocates for the life of the process.
+    __lsan_disable();
+#endif
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    ASSERT_EQ(SDL_VideoInit(nullptr), 0);
+    const std::string fallback = SDL_GetCurrentVideoDriver();
+    SDL_VideoQuit();
+    if (fallback != "offscreen" && fallback != "dummy")
+        GTEST_SKIP() << "this machine has a display of its own: " << fallback;
+    EXPECT_FALSE(plat::CreateSdlPresenter(1)->Open(40, 30, "test"));
+
+    setenv("SDL_VIDEODRIVER", fallback.c_str(), 1);
+    EXPECT_TRUE(plat::CreateSdlPresenter(1)->Open(40, 30, "test"));
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 }
 
 }  // namespace
