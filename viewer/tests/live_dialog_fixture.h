@@ -13,16 +13,18 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/base/debug_output.h"
 #include "platform/testing/modal_script.h"
 #include "platform/testing/test_interface.h"
+#include "serverlink/tests/link_test_support.h"
 #include "serverlink/tests/sim_process.h"
 #include "video/video_atom.h"
 #include "viewer/config.h"
@@ -49,31 +51,12 @@ public:
     std::vector<std::wstring> m_texts;
 };
 
-// Keeps the debug channel's texts.
-class DebugTexts {
+// The debug channel's texts, with counts of those the tests look for.
+class DebugTexts : public linktest::DebugCapture {
 public:
-    DebugTexts() {
-        plat::SetDebugCapture(&DebugTexts::Take, this);
-        plat::SetDebugOutputEnabled(true);
-    }
-    ~DebugTexts() {
-        plat::SetDebugCapture(nullptr, nullptr);
-        plat::SetDebugOutputEnabled(false);
-    }
-    std::vector<std::string> Texts() const {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_texts;
-    }
     int Count(const std::string& text) const {
         const std::vector<std::string> all = Texts();
         return static_cast<int>(std::count(all.begin(), all.end(), text));
-    }
-    int CountPrefix(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& t : Texts()) {
-            n += t.rfind(prefix, 0) == 0 ? 1 : 0;
-        }
-        return n;
     }
     // The frame traces ("CH=%d,%d--%d") of a channel (1-based).
     int Frames(int channel) const {
@@ -84,15 +67,6 @@ public:
         }
         return n;
     }
-
-private:
-    static void Take(std::string_view text, void* self) {
-        auto* me = static_cast<DebugTexts*>(self);
-        std::lock_guard<std::mutex> hold(me->m_lock);
-        me->m_texts.emplace_back(text);
-    }
-    mutable std::mutex m_lock;
-    std::vector<std::string> m_texts;
 };
 
 class LiveDialogTest : public viewer_test::ViewerTest {
@@ -202,6 +176,25 @@ protected:
     // A command of a control, as its tap sends it (also for a hidden one).
     static void Command(CKalvonDlg& dlg, UINT id) {
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    }
+
+    // For an Until step: true once no frame of the channel (1-based) has
+    // been handled for 300 ms of real time.
+    static std::function<bool()> NoNewFrames(const DebugTexts& debug, int channel) {
+        struct Seen {
+            int frames = -1;
+            std::chrono::steady_clock::time_point since;
+        };
+        auto seen = std::make_shared<Seen>();
+        return [&debug, channel, seen] {
+            const int now = debug.Frames(channel);
+            const auto t = std::chrono::steady_clock::now();
+            if (now != seen->frames) {
+                seen->frames = now;
+                seen->since = t;
+            }
+            return t - seen->since > std::chrono::milliseconds(300);
+        };
     }
 
     // Runs a step on a thread of its own, as the receive thread would.

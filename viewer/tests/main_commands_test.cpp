@@ -158,7 +158,12 @@ TEST_F(LiveDialogTest, AChannelButtonChangesTheChannelAsTheLoginModeDemands) {
         PressPlayUntilVideo(script, dlg);
         script.Then("on channel 1", [&] { NewStatusTexts(); })
             .TapItem(IDC_CHANNEL_FIRST + 2)
-            .Until("video of channel 3", [&] { return debug.Frames(3) > 0; })
+            // Frames of the old channel may still come after the change.
+            .Until("the new channel's stream",
+                   [&] {
+                       return LastStatus() == L"CH=3,FPS=25,Size=352x288,Rate=256kb" &&
+                              dlg.m_bVideoReceived;
+                   })
             .Then("changed",
                   [&] {
                       EXPECT_EQ(dlg.m_nCurChannel, 2);

@@ -36,7 +36,12 @@ TEST_F(LiveDialogTest, PlayLogsInShowsTheChannelsPictureAndPlayAgainDisconnects)
                                                  "login mode=v5 channel=2 result=accepted seq=0"});
                   EXPECT_EQ(debug.Count("Play\n"), 1);
                   EXPECT_EQ(debug.Count("CH=3,FPS=25,Size=352x288,Rate=256kb"), 1);
-                  EXPECT_EQ(debug.CountPrefix("CH=3,1--"), 1);  // the first frame is a key frame
+                  // Only the first of the twelve is a key frame.
+                  const auto texts = debug.Texts();
+                  EXPECT_EQ(std::count_if(
+                                texts.begin(), texts.end(),
+                                [](const std::string& t) { return t.rfind("CH=3,1--", 0) == 0; }),
+                            1);
                   EXPECT_EQ(dlg.m_nChannelCount, 4);
                   const auto shown = InVideoWindow(dlg, 352, 288);
                   const double own = livetest::DistanceToChannel(2, 0, 11, 352, 288, shown);
@@ -198,14 +203,17 @@ TEST_F(LiveDialogTest, TheVideoWatchdogConnectsAgainWhenTheServerStalls) {
 
 TEST_F(LiveDialogTest, TheVideoWatchdogTriesOnceWhenTheServerIsGone) {
     StartServer({});
+    livetest::DebugTexts debug;
     CKalvonDlg dlg;
     plat::ModalScript script;
     script.Then("spy", [&] { SpyOnStatus(dlg); });
     PressPlayUntilVideo(script, dlg);
     script
-        .Then("the server goes",
+        .Then("the server goes", [&] { EXPECT_EQ(m_sim->Stop(), 0); })
+        // Each frame handled sets the watchdog anew: the last must be in.
+        .Until("the last frame handled", NoNewFrames(debug, 1))
+        .Then("5 s without a frame",
               [&] {
-                  EXPECT_EQ(m_sim->Stop(), 0);
                   NewStatusTexts();
                   plat::AdvanceClock(5000);
               })
