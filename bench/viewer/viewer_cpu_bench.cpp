@@ -24,6 +24,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,54 +72,54 @@ double ThreadCpuSeconds() {
 
 // The viewer's side, in a process of its own: Play against the port, a
 // warm-up, then one line per interval ("cpu SECONDS WALL") and the peak
-// resident memory ("rss KB").
+// resident memory ("rss KB"). Once video flows, the dialog's loop waits
+// for its messages as the program's does; another thread takes the
+// readings and ends the dialog.
 int RunViewer(int port, int intervals, double seconds) {
     if (!plat::StartHeadless()) {
         return 1;
     }
     CKalvonApp app;
     CKalvonDlg dlg;
+    std::atomic<bool> live{false};
     bool pressed = false;
-    int done = 0;
-    Clock::time_point last = Clock::now(), mark{};
-    double cpuMark = 0;
-    const Clock::time_point start = last;
     plat::SetIdleHook([&] {
-        const Clock::time_point now = Clock::now();
-        // The timers follow real time.
-        plat::AdvanceClock(
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
-        last = now;
         if (!pressed) {
             dlg.m_strServerAddress = L"127.0.0.1";
             dlg.m_strServerPort = std::to_wstring(port).c_str();
             dlg.m_strServerUser = L"admin";
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAY, BN_CLICKED), 0);
             pressed = true;
-        } else if (mark == Clock::time_point{}) {
-            if (dlg.m_bVideoReceived) {
-                mark = now + std::chrono::seconds(2);  // warm-up
-            } else if (now - start > std::chrono::seconds(20)) {
-                std::fprintf(stderr, "viewer_cpu_bench: no video\n");
-                dlg.EndDialog(IDCANCEL);
-            }
-        } else if (now >= mark && cpuMark == 0) {
-            cpuMark = ProcessCpuSeconds();
-            mark = now;
-        } else if (cpuMark != 0 && now - mark >= std::chrono::duration<double>(seconds)) {
-            const double cpu = ProcessCpuSeconds();
-            std::printf("cpu %.6f %.6f\n", cpu - cpuMark,
-                        std::chrono::duration<double>(now - mark).count());
-            cpuMark = cpu;
-            mark = now;
-            if (++done == intervals) {
-                dlg.EndDialog(IDCANCEL);
-            }
+        }
+        if (dlg.m_bVideoReceived) {
+            live = true;
+            return false;  // from now on the loop waits
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return true;
     });
+    int done = 0;
+    std::thread readings([&] {
+        const Clock::time_point start = Clock::now();
+        while (!live && Clock::now() - start < std::chrono::seconds(20)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (live) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));  // warm-up
+            for (; done < intervals; ++done) {
+                const double cpu = ProcessCpuSeconds();
+                const Clock::time_point mark = Clock::now();
+                std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+                std::printf("cpu %.6f %.6f\n", ProcessCpuSeconds() - cpu,
+                            std::chrono::duration<double>(Clock::now() - mark).count());
+            }
+        } else {
+            std::fprintf(stderr, "viewer_cpu_bench: no video\n");
+        }
+        dlg.PostMessage(WM_COMMAND, IDCANCEL);
+    });
     dlg.DoModal();
+    readings.join();
     plat::SetIdleHook(nullptr);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
