@@ -1,5 +1,6 @@
 #include "platform/controls/button.h"
 
+#include "platform/app/win_app.h"
 #include "platform/controls/control_paint.h"
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -146,8 +147,25 @@ void CButton::Paint(CPaintDC& dc, const CRect& client) {
 void CButton::PaintPlain(HDC dc, const RECT& rect) {
     // Plain buttons keep the platform's colours whatever the parent answers.
     plat::AskControlColour(this, dc, WM_CTLCOLORBTN);
-    plat::FillColour(dc, rect, m_pressed ? plat::kControlPressed : plat::kControlFace);
-    plat::DrawFrame(dc, rect, plat::kControlFrame);
+    // The desktop's buttons stand out in 3-D and sink in while pressed;
+    // the default one has a dark frame more. The device's are flat.
+    const bool desktop = plat::DesktopProgram();
+    RECT face = rect;
+    if (desktop) {
+        plat::FillColour(dc, rect, plat::kControlFace);
+        if ((GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            plat::DrawFrame(dc, rect, plat::kControlFrame);
+            face = RECT{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+        }
+        if (m_pressed) {
+            plat::DrawFrame(dc, face, plat::kEdgeShadow);
+        } else {
+            plat::DrawRaisedEdge(dc, face);
+        }
+    } else {
+        plat::FillColour(dc, rect, m_pressed ? plat::kControlPressed : plat::kControlFace);
+        plat::DrawFrame(dc, rect, plat::kControlFrame);
+    }
     CStringW caption;
     GetWindowText(caption);
     if (caption.IsEmpty()) {
@@ -155,8 +173,10 @@ void CButton::PaintPlain(HDC dc, const RECT& rect) {
     }
     HGDIOBJ previous = ::SelectObject(dc, plat::ControlFont(this));
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, m_pressed ? plat::kSelectionText : plat::kFieldText);
-    RECT textRect = rect;
+    ::SetTextColor(dc, m_pressed && !desktop ? plat::kSelectionText : plat::kFieldText);
+    // A pressed desktop button's caption moves with it.
+    const int shift = desktop && m_pressed ? 1 : 0;
+    RECT textRect{rect.left + shift, rect.top + shift, rect.right + shift, rect.bottom + shift};
     ::DrawTextW(dc, caption, caption.GetLength(), &textRect,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     ::SelectObject(dc, previous);
