@@ -58,6 +58,9 @@ void CListCtrl::Remeasure() {
     m_headerHeight = CHeaderCtrl::HeightFor(plat::ControlFont(this));
     UpdateLayout();
     Invalidate(FALSE);
+    if (m_header != nullptr) {
+        ::InvalidateRect(m_header, nullptr, FALSE);  // its text takes the list's font
+    }
 }
 
 void CListCtrl::UpdateLayout() {
