@@ -10,6 +10,9 @@
 //   password   when present, the handheld's password (first line)
 //   fault      when present, a fault mode (first word; see main.cpp)
 //   pid        written by the "hang" fault mode: the tool's process id
+//   calls      one line per run: the arguments the tool was given, each in
+//              square brackets, so that a test reads back exactly what
+//              reached the tool
 #pragma once
 
 #include <cstdint>

@@ -304,6 +304,17 @@ int Save(Handheld& handheld, const std::vector<std::string>& names, bool commit)
     return 0;
 }
 
+void RecordCall(const std::vector<std::string>& args) {
+    const fs::path folder = jlsim::StateFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string line;
+    for (const auto& a : args) {
+        line += (line.empty() ? "[" : " [") + a + "]";
+    }
+    std::ofstream(folder / "calls", std::ios::app) << line << "\n";
+}
+
 int Usage() {
     std::cout << "Usage: JavaLoader [-w<password>] -u dir|load|erase|save|screenshot ...\n";
     return 2;
@@ -313,6 +324,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    RecordCall(args);
     std::optional<std::string> password;
     size_t i = 0;
     for (; i < args.size() && args[i] != "-u"; ++i) {
