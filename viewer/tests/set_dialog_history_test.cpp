@@ -388,13 +388,17 @@ TEST_F(SetDialogHistory, EachItemActsOnItsOwnRecordAlsoWithOneDisplayText) {
 }
 
 TEST_F(SetDialogHistory, AddingARecordKeepsTheFieldsAndStoresNothingYet) {
+    // The protected form is Base64 of random bytes, which holds any two
+    // letters now and then; '#' is outside its alphabet, so the typed
+    // password shows up in a stored record only when it is stored in clear.
+    const wchar_t* const password = L"p#w";
     CSetDialog dlg;
     dlg.m_nChannel = -1;  // no channel item selected
     plat::ModalScript script;
     Retype(script, IDC_SET_SERVER, L"cam.local");
     Retype(script, IDC_SET_PORT, L"554");
     Retype(script, IDC_SET_USER, L"me");
-    script.TapItem(IDC_SET_PASSWORD).Type(L"pw");
+    script.TapItem(IDC_SET_PASSWORD).Type(password);
     script.TapItem(IDC_SET_ADD).Then("the box", [&] {
         plat::MessageBoxInfo info;
         ASSERT_TRUE(plat::ActiveMessageBox(&info));
@@ -415,7 +419,7 @@ TEST_F(SetDialogHistory, AddingARecordKeepsTheFieldsAndStoresNothingYet) {
         EXPECT_EQ(Items(dlg.m_pHistoryCombo), Texts({L"cam.local:554", L"CAM.local:554"}));
         EXPECT_EQ(dlg.m_pHistoryCombo->GetCurSel(), CB_ERR);
         EXPECT_EQ(TextOf(dlg.m_pServerCombo), CString(L"CAM.local"));
-        EXPECT_EQ(TextOf(dlg.m_pPasswordEdit), CString(L"pw"));
+        EXPECT_EQ(TextOf(dlg.m_pPasswordEdit), CString(password));
         EXPECT_EQ(TextOf(dlg.m_pChannelCombo), CString(L"3"));
     });
     script.TapItem(IDC_CLOSE);
@@ -432,8 +436,8 @@ TEST_F(SetDialogHistory, AddingARecordKeepsTheFieldsAndStoresNothingYet) {
         EXPECT_EQ(fields[1], CString(L"554"));
         EXPECT_EQ(fields[2], CString(L"me"));
         // The password in its protected form only.
-        EXPECT_EQ(History(i).Find(L"pw"), -1);
-        EXPECT_EQ(UnprotectPassword(fields[3]), CString(L"pw"));
+        EXPECT_EQ(History(i).Find(password), -1) << U8(History(i));
+        EXPECT_EQ(UnprotectPassword(fields[3]), CString(password));
         EXPECT_EQ(fields[4], CString(expected[i].channel));
     }
     EXPECT_FALSE(Stored(L"server"));
