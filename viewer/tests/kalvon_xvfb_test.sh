@@ -9,6 +9,13 @@
 # - a click on a control arrives at the dialog as that control's command.
 # KALVON_XVFB_SHOTS names a folder that keeps the screenshots.
 #
+# Keys go as a person's would, to the window with the focus (with no window
+# manager SDL gives its window the focus). `xdotool key --window` must not
+# be used: it presses through the server while the window has the focus and
+# releases by a sent event once it has not, so a program that ends on the
+# press leaves the key held down on the server, and the next program on
+# the display never gets that key.
+#
 #   kalvon_xvfb_test.sh KALVON PROBE
 set -u
 kalvon=$1
@@ -29,7 +36,7 @@ status=$?
 kill -0 "$PROBE_PID" 2>/dev/null || fail "the first viewer is gone"
 timeout 10 xdotool search --sync --onlyvisible --pid "$PROBE_PID" >/dev/null 2>&1 ||
     fail "the viewer's window never became visible"
-xdotool key --window "$wid" Escape
+xdotool key Escape
 finish_probe
 [ "$(sha256sum "$config")" = "$before" ] || fail "config.txt changed"
 exec 4<&-
@@ -45,7 +52,7 @@ while read -r screen zoom clicks; do
     expect_line ready
     timeout 10 xdotool search --sync --onlyvisible --pid "$PROBE_PID" >/dev/null 2>&1 ||
         fail "the window never became visible"
-    xdotool key --window "$wid" s
+    xdotool key s
     expect_line saved
     import -window "$wid" "$work/shot.png" || fail "no screenshot"
     convert "$work/surface.png" -filter point -resize "$((zoom * 100))%" "$work/expected.png" ||
@@ -65,7 +72,7 @@ while read -r screen zoom clicks; do
         xdotool mousemove --sync --window "$wid" $((x * zoom)) $((y * zoom)) click 1
         expect_line "command $id"
     done
-    xdotool key --window "$wid" Escape
+    xdotool key Escape
     finish_probe
     exec 4<&-
     rm -f "$work/out"
