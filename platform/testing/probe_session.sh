@@ -7,8 +7,8 @@
 #   expect_line TEXT                reads lines until one equals TEXT
 #   expect_match REGEX              ... until one matches; the line in $got,
 #                                   its groups in BASH_REMATCH
-#   finish_probe                    waits for the probe to end by itself and
-#                                   fails unless it exits with 0
+#   finish_probe                    waits (30 s at most) for the probe to end
+#                                   by itself and fails unless it exits with 0
 #   fail MESSAGE
 work=$(mktemp -d)
 PROBE_PID=
@@ -68,7 +68,14 @@ expect_match() {
 }
 
 finish_probe() {
-    local status
+    local status i
+    # A probe that does not end fails the test here, showing what it said,
+    # instead of running into the test's time-out, which shows nothing.
+    for ((i = 0; i < 300; i++)); do
+        kill -0 "$PROBE_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$PROBE_PID" 2>/dev/null && fail "the probe did not end within 30 seconds"
     wait "$PROBE_PID"
     status=$?
     PROBE_PID=
