@@ -35,16 +35,30 @@ WindowRecord* DropTarget(const InputEvent& event) {
     const bool pointKnown = event.x >= 0 && event.y >= 0;
     WindowRecord* w =
         Lookup(pointKnown ? WindowFromPoint(POINT{event.x, event.y}) : GetActiveWindow());
-    for (WindowRecord* p = w; p != nullptr; p = p->parent) {
-        if ((p->style & WS_DISABLED) != 0) {
-            return nullptr;
-        }
+    if (InputBlocked(w)) {
+        return nullptr;
     }
     while (w != nullptr && (w->exStyle & WS_EX_ACCEPTFILES) == 0) {
         w = w->parent;
     }
     return w;
 }
+
+template <typename Ch>
+UINT CopyPath(const std::basic_string<Ch>& path, Ch* buffer, UINT size) {
+    if (buffer == nullptr) {
+        return static_cast<UINT>(path.size());
+    }
+    if (size == 0) {
+        return 0;
+    }
+    const std::size_t n = std::min<std::size_t>(path.size(), size - 1);
+    std::memcpy(buffer, path.data(), n * sizeof(Ch));
+    buffer[n] = 0;
+    return static_cast<UINT>(n);
+}
+
+}  // namespace
 
 bool MakeDropMessage(const InputEvent& event, MSG& msg) {
     WindowRecord* target = DropTarget(event);
@@ -68,28 +82,6 @@ bool MakeDropMessage(const InputEvent& event, MSG& msg) {
     msg.lParam = 0;
     return true;
 }
-
-// Dropped files become messages wherever this support is linked.
-struct Registration {
-    Registration() { SetDropFilesHandler(&MakeDropMessage); }
-};
-const Registration registration;
-
-template <typename Ch>
-UINT CopyPath(const std::basic_string<Ch>& path, Ch* buffer, UINT size) {
-    if (buffer == nullptr) {
-        return static_cast<UINT>(path.size());
-    }
-    if (size == 0) {
-        return 0;
-    }
-    const std::size_t n = std::min<std::size_t>(path.size(), size - 1);
-    std::memcpy(buffer, path.data(), n * sizeof(Ch));
-    buffer[n] = 0;
-    return static_cast<UINT>(n);
-}
-
-}  // namespace
 
 }  // namespace plat
 

@@ -6,17 +6,17 @@
 
 namespace plat {
 
-namespace {
-
-LPARAM PointParam(int x, int y) {
-    return MAKELPARAM(static_cast<SHORT>(x), static_cast<SHORT>(y));
-}
-
-bool InputBlocked(WindowRecord* w) {
+bool InputBlocked(const WindowRecord* w) {
     for (; w != nullptr; w = w->parent)
         if ((w->style & WS_DISABLED) != 0)
             return true;
     return false;
+}
+
+namespace {
+
+LPARAM PointParam(int x, int y) {
+    return MAKELPARAM(static_cast<SHORT>(x), static_cast<SHORT>(y));
 }
 
 // Where keys and text go: the focus, else the active window; none when
@@ -171,7 +171,7 @@ bool TranslateInput(const InputEvent& e, MSG& msg) {
             return false;
         }
         case InputEvent::Kind::DropFiles:
-            return DeliverDroppedFiles(e, msg);
+            return MakeDropMessage(e, msg);
         case InputEvent::Kind::Quit: {
             HWND target = GetActiveWindow();
             if (target == nullptr) {
@@ -193,15 +193,6 @@ void PollInput(int timeoutMs) {
     std::vector<InputEvent> events;
     ws.presenter->WaitEvents(timeoutMs, events);
     ws.input.insert(ws.input.end(), events.begin(), events.end());
-}
-
-void SetDropFilesHandler(DropFilesHandler handler) {
-    TheWindowSystem().dropFiles = handler;
-}
-
-bool DeliverDroppedFiles(const InputEvent& event, MSG& msg) {
-    const DropFilesHandler handler = TheWindowSystem().dropFiles;
-    return handler != nullptr && handler(event, msg);
 }
 
 }  // namespace plat

@@ -46,9 +46,6 @@ struct DialogAnswer {
     std::vector<std::string> paths;  // chosen files or folder (UTF-8)
 };
 
-// Turns dropped files into a message (see SetDropFilesHandler).
-using DropFilesHandler = bool (*)(const InputEvent& event, MSG& msg);
-
 struct WindowRecord {
     HWND handle = nullptr;
     std::wstring className;
@@ -112,7 +109,6 @@ struct WindowSystem {
     TimerQueue timers;
     std::vector<InputEvent> input;
     std::vector<MSG> handling;  // the messages being dispatched, innermost last
-    DropFilesHandler dropFiles = nullptr;
 
     HWND focus = nullptr;
     HWND active = nullptr;
@@ -213,6 +209,9 @@ void ExposeScreenArea(const IntRect& area);
 // Input: turns one presenter event into a message (false when it makes
 // none), and takes what the presenter has, waiting up to timeoutMs.
 bool TranslateInput(const InputEvent& e, MSG& msg);
+// The window or one of its parents is disabled (under a modal dialog): it
+// takes no input.
+bool InputBlocked(const WindowRecord* w);
 void PollInput(int timeoutMs);
 
 // The message loop's one step: takes the next message (posted, input,
@@ -237,6 +236,9 @@ void ShellActiveChanged();
 // A rotation from outside: turns the display a quarter and tells the
 // top-level windows (WM_SETTINGCHANGE).
 void RotateDisplay();
+// Files dropped from the desktop as the WM_DROPFILES of the window that
+// takes them (drop_files.cpp); false when none does.
+bool MakeDropMessage(const InputEvent& event, MSG& msg);
 
 // Runs the test's idle hook; false when there is none or it has nothing
 // more to do (it is then removed).
@@ -248,10 +250,5 @@ std::optional<DialogAnswer> TakeDialogAnswer(DialogKind kind);
 // (posted with no window; handled by the loop).
 constexpr UINT kRaiseInstanceMessage = 0x0349;
 void RaiseInstance();
-
-// Dropped files become a message through the handler the drop support
-// installs; without one they are ignored.
-void SetDropFilesHandler(DropFilesHandler handler);
-bool DeliverDroppedFiles(const InputEvent& event, MSG& msg);
 
 }  // namespace plat
