@@ -59,16 +59,15 @@ bool TranslateTap(const InputEvent& e, MSG& msg) {
     WindowSystem& ws = TheWindowSystem();
     const bool right = e.button == InputEvent::Button::Right;
     const UINT bit = right ? MK_RBUTTON : MK_LBUTTON;
-    HWND target = ws.capture;
-    if (target == nullptr || Lookup(target) == nullptr) {
-        if (e.kind != InputEvent::Kind::TapDown)
-            return false;
-        target = WindowFromPoint(POINT{e.x, e.y});
-    }
-    WindowRecord* w = Lookup(target);
-    if (w == nullptr || InputBlocked(w))
+    // Only a press starts a tap; a move or a release belongs to the window
+    // that took the press.
+    const bool captured = ws.capture != nullptr && Lookup(ws.capture) != nullptr;
+    if (!captured && e.kind != InputEvent::Kind::TapDown)
         return false;
-    IntRect c = ClientRectScreen(w);
+    const HWND target = PointerTarget(e.x, e.y);
+    if (target == nullptr)
+        return false;
+    IntRect c = ClientRectScreen(Lookup(target));
     msg.hwnd = target;
     msg.lParam = PointParam(e.x - c.left, e.y - c.top);
     if (e.kind == InputEvent::Kind::TapDown) {
