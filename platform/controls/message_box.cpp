@@ -43,12 +43,12 @@ constexpr COLORREF kInformationColour = RGB(0x00, 0x55, 0xCC);
 constexpr COLORREF kExclamationColour = RGB(0xFF, 0xCC, 0x00);
 constexpr COLORREF kStopColour = RGB(0xCC, 0x00, 0x00);
 
-struct ButtonSpec {
+struct BoxButton {
     int id;
     const wchar_t* caption;
 };
 
-std::vector<ButtonSpec> ButtonsOf(UINT type) {
+std::vector<BoxButton> ButtonsOf(UINT type) {
     switch (type & MB_TYPEMASK) {
         case MB_YESNO:
             return {{IDYES, L"Yes"}, {IDNO, L"No"}};
@@ -87,7 +87,7 @@ public:
     }
 
     bool Answer(int id) {
-        for (const ButtonSpec& b : m_buttons) {
+        for (const BoxButton& b : m_buttons) {
             if (b.id == id) {
                 EndDialog(id);
                 // The loop looks at the end only between two messages: one
@@ -128,7 +128,7 @@ private:
     std::wstring m_text;
     std::wstring m_caption;
     UINT m_type;
-    std::vector<ButtonSpec> m_buttons;
+    std::vector<BoxButton> m_buttons;
     std::vector<std::unique_ptr<CButton>> m_buttonWindows;
     RECT m_captionRect{};
     RECT m_iconRect{};
@@ -179,7 +179,7 @@ void MessageBoxDialog::Layout() {
     const int contentHeight = std::max(textHeight, iconSize);
     const int buttonHeight = line + 10 * s;
     int buttonWidth = 64 * s;
-    for (const ButtonSpec& b : m_buttons) {
+    for (const BoxButton& b : m_buttons) {
         buttonWidth = std::max(buttonWidth, TextWidth(font, b.caption) + 16 * s);
     }
     const int height = std::min(
@@ -196,7 +196,7 @@ void MessageBoxDialog::Layout() {
     const int total = count * buttonWidth + (count - 1) * margin;
     int x = (width - total) / 2;
     const int y = height - margin - buttonHeight;
-    for (const ButtonSpec& b : m_buttons) {
+    for (const BoxButton& b : m_buttons) {
         auto button = std::make_unique<CButton>();
         const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
                             (b.id == DefaultButton() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
