@@ -13,9 +13,10 @@
 // Keys: CDialog::PreTranslateMessage turns Enter into IDOK and Escape into
 // IDCANCEL, and Tab moves the focus to the next WS_TABSTOP control (in
 // z-order, which is creation order), unless the focused control keeps the
-// key (WM_GETDLGCODE DLGC_WANTALLKEYS, or DLGC_WANTTAB for Tab). The caption's OK button
-// (WS_EX_CAPTIONOKBTN, shown by the shell's task bar) sends IDOK; the close command (WM_CLOSE)
-// sends IDCANCEL. IDOK and IDCANCEL with no map entry reach OnOK and OnCancel.
+// key (WM_GETDLGCODE DLGC_WANTALLKEYS, or DLGC_WANTTAB for Tab). The
+// caption's OK button (WS_EX_CAPTIONOKBTN, shown by the shell's task bar)
+// sends IDOK; the close command (WM_CLOSE) sends IDCANCEL. IDOK and
+// IDCANCEL with no map entry reach OnOK and OnCancel.
 //
 // Captions live outside the window, as on the device: a dialog has no
 // non-client area, so its client area is its whole window.

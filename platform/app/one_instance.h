@@ -1,10 +1,10 @@
-// The one-instance rule of the handheld programs: the instance's identity is its executable's full
-// path; the first instance holds it for its whole run (an abstract UNIX
-// socket named after the path). A second start asks the first, up to 40
-// times 250 ms apart, for its top-level window; when the first has one,
-// that window is brought to the front (with the topmost window it owns)
-// and the second start ends with -1 before InitInstance. When no window
-// turns up in the 40 tries, the second start runs normally.
+// The one-instance rule of the handheld programs: the instance's identity
+// is its executable's full path; the first instance holds it for its whole
+// run (an abstract UNIX socket named after the path). A second start asks
+// the first, up to 40 times 250 ms apart, for its top-level window; when
+// the first has one, that window is brought to the front (with the topmost
+// window it owns) and the second start ends with -1 before InitInstance.
+// When no window turns up in the 40 tries, the second start runs normally.
 #pragma once
 
 #include <string>

@@ -5,8 +5,8 @@
 // rectangles and regions (region.h), CString, CList and CStringList, code
 // pages and the run time's multibyte functions, the device's locale, the
 // layer's settings, the debug channel, the program's own path, the
-// device's folders, the local time and global memory blocks. Stands on the C++ standard library
-// and glibc (iconv). This header includes all of it.
+// device's folders, the local time and global memory blocks. Stands on the
+// C++ standard library and glibc (iconv). This header includes all of it.
 #pragma once
 
 #include "platform/base/clist.h"

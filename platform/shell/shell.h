@@ -1,6 +1,6 @@
 // The shell component (platform/shell): the handheld's shell (the task bar
 // with captions and the OK button, the menu bar, the input panel's button),
-// the screen's metrics, full-screen requests, the display's orientation
+// the screen's metrics, full-screen requests, the display's orientation,
 // the connection manager (connection_manager.h) and files dropped from the
 // desktop (drop_files.h). Stands on window and gdi.
 //

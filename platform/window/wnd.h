@@ -1,25 +1,26 @@
 // The window component (platform/window): windows and the window
 // functions, CWnd, messages and message maps, the queue and the loop,
 // input, the default window procedure, timers, the cursor, the clipboard
-// (clipboard.h), and
-// PaintedWindow, the base of windows that draw themselves
-// (painted_window.h). The window system's own record (the screen, the
-// windows, focus, the presenter, the shell's bars, the application's hold)
-// is in detail/, for the layer's sources only. Stands on gdi (painting),
-// shell (the bars it makes when it starts), present, text, threads and
-// base.
+// (clipboard.h), and PaintedWindow, the base of windows that draw
+// themselves (painted_window.h). The window system's own record (the
+// screen, the windows, focus, the presenter, the shell's bars, the
+// application's hold) is in detail/, for the layer's sources only. Stands
+// on gdi (painting), shell (the bars it makes when it starts), present,
+// text, threads and base.
 //
 // Windows: the class library's CWnd and the window functions of the
 // platform's programming interface.
 //
 // Threading: one user-interface thread (the first that makes a window or
-// runs the loop; never one made by CreateThread) owns every window. Everything here is for that
-// thread, except PostMessage, GetDC/ReleaseDC with drawing into the context, and the read-only
-// queries IsWindow, IsWindowVisible, GetClientRect and GetWindowRect, which any thread may call.
-// Another thread reaches its window through the CWnd members of those (GetDC, GetClientRect,
-// IsWindowVisible, PostMessage ...) or a CClientDC, which read m_hWnd
-// under the screen lock; reading m_hWnd itself from another thread races
-// with the window's destruction, which clears it.
+// runs the loop; never one made by CreateThread) owns every window.
+// Everything here is for that thread, except PostMessage, GetDC/ReleaseDC
+// with drawing into the context, and the read-only queries IsWindow,
+// IsWindowVisible, GetClientRect and GetWindowRect, which any thread may
+// call. Another thread reaches its window through the CWnd members of
+// those (GetDC, GetClientRect, IsWindowVisible, PostMessage ...) or a
+// CClientDC, which read m_hWnd under the screen lock; reading m_hWnd
+// itself from another thread races with the window's destruction, which
+// clears it.
 //
 // A CWnd object and its window are separate: the object is bound to a
 // window by Create (or SubclassWindow) and unbound when the window is

@@ -3,7 +3,7 @@
 # first runs its dialog, a second start of the same executable ends with
 # -1 before its InitInstance; the first goes on and ends normally.
 #
-#   window_instance_test.sh PROBE
+#   one_instance_test.sh PROBE
 set -u
 probe=$1
 work=$(mktemp -d)

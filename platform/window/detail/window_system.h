@@ -38,8 +38,8 @@ struct HFONT__;
 namespace plat {
 
 // What a test answers in place of a person for the next message box, file
-// dialog or folder browser (platform/testing/test_interface.h puts them here; the
-// code that shows one takes the answer instead of waiting).
+// dialog or folder browser (platform/testing/test_interface.h puts them
+// here; the code that shows one takes the answer instead of waiting).
 enum class DialogKind { MessageBox, FileDialog, FolderBrowser };
 struct DialogAnswer {
     int result = 0;                  // IDOK, IDYES, IDNO, IDCANCEL ...
