@@ -6,6 +6,9 @@
 #include "platform/gdi/load_image.h"
 #include "platform/resources/resources.h"
 
+#define RESOURCE_LIST "platform/controls/tests/test_resources.def"
+#include "platform/resources/resource_names.h"
+
 namespace {
 
 using control_test::ControlTest;
@@ -16,7 +19,7 @@ using control_test::OnScreen;
 // viewer's skin buttons, stretches a bitmap resource over its whole area.
 class BitmapButton : public CButton {
 public:
-    int bitmapId = 9001;
+    UINT bitmapId = IDB_QUADRANTS;
     std::vector<DRAWITEMSTRUCT> requests;
     bool loaded = false;
 
@@ -152,8 +155,8 @@ TEST_F(ControlTest, LoadImageGivesTheSizeAskedFor) {
         int cx, cy, width, height;
     };
     for (const Case& c : {Case{0, 0, 40, 30}, Case{80, 60, 80, 60}, Case{7, 5, 7, 5}}) {
-        auto bitmap = reinterpret_cast<HBITMAP>(
-            LoadImage(nullptr, MAKEINTRESOURCE(9001), IMAGE_BITMAP, c.cx, c.cy, LR_DEFAULTCOLOR));
+        auto bitmap = reinterpret_cast<HBITMAP>(LoadImage(
+            nullptr, MAKEINTRESOURCE(IDB_QUADRANTS), IMAGE_BITMAP, c.cx, c.cy, LR_DEFAULTCOLOR));
         ASSERT_NE(bitmap, nullptr);
         int width = 0, height = 0;
         const std::uint16_t* pixels = plat::BitmapPixels(bitmap, &width, &height);
