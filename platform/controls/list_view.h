@@ -370,8 +370,9 @@ private:
     Layout Measure() const;
     // The font's metrics again (a new font or new styles), then the layout.
     void Remeasure();
-    // The header and the scroll bar placed for the rows there are.
-    void UpdateLayout();
+    // The header and the scroll bar placed for the rows there are; the
+    // layout they were placed by.
+    Layout UpdateLayout();
     // Rows from first on (all of them for -1: only the scroll bar) changed.
     void RowsChanged(int first);
     void InvalidateRow(int row);

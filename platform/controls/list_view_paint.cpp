@@ -63,7 +63,7 @@ void CListCtrl::Remeasure() {
     }
 }
 
-void CListCtrl::UpdateLayout() {
+CListCtrl::Layout CListCtrl::UpdateLayout() {
     const Layout layout = Measure();
     if (m_header != nullptr) {
         RECT now{};
@@ -76,12 +76,12 @@ void CListCtrl::UpdateLayout() {
     m_scrollBar.SetRect(layout.bar);
     m_scrollBar.SetRange(static_cast<int>(m_rows.size()), layout.fullRows, m_top);
     m_top = m_scrollBar.Position();
+    return layout;
 }
 
 void CListCtrl::RowsChanged(int first) {
     const bool hadBar = m_scrollBar.Needed();
-    UpdateLayout();
-    const Layout layout = Measure();
+    const Layout layout = UpdateLayout();
     if (hadBar != layout.scrollBar) {
         Invalidate(FALSE);  // the rows take or give up the bar's room
         return;

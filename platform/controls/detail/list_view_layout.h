@@ -10,7 +10,6 @@ struct CListCtrl::Layout {
     int fullRows = 1;  // rows that fit whole (at least one)
     bool scrollBar = false;
     RECT bar{};
-    int columnsWidth = 0;  // the columns side by side
 };
 
 namespace plat::list_view {
