@@ -1,8 +1,7 @@
 #include "platform/base/module_path.h"
 
-#include <cstring>
-
 #include "platform/base/code_page.h"
+#include "platform/base/text_copy.h"
 
 namespace plat {
 
@@ -20,15 +19,10 @@ std::filesystem::path ExecutableFolder() {
 
 namespace {
 
+// Nothing for a path that could not be read.
 template <typename Ch>
 DWORD CopyPath(const std::basic_string<Ch>& path, Ch* buffer, DWORD size) {
-    if (buffer == nullptr || size == 0 || path.empty()) {
-        return 0;
-    }
-    size_t n = std::min<size_t>(path.size(), size - 1);
-    std::memcpy(buffer, path.data(), n * sizeof(Ch));
-    buffer[n] = 0;
-    return static_cast<DWORD>(n);
+    return path.empty() ? 0 : plat::CopyTextOut(path, buffer, size);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/base/code_page.h"
+#include "platform/base/text_copy.h"
 #include "platform/controls/cell_text.h"
 #include "platform/controls/control_paint.h"
-#include "platform/controls/detail/text_copy.h"
 
 namespace {
 

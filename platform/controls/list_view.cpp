@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "platform/base/code_page.h"
+#include "platform/base/text_copy.h"
 #include "platform/controls/control_paint.h"
 #include "platform/controls/detail/list_view_layout.h"
-#include "platform/controls/detail/text_copy.h"
 #include "platform/window/detail/window_system.h"
 
 namespace {

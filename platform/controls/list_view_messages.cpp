@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/base/code_page.h"
+#include "platform/base/text_copy.h"
 #include "platform/controls/detail/list_view_layout.h"
-#include "platform/controls/detail/text_copy.h"
 #include "platform/controls/list_view.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "platform/shell/drop_files.h"
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/base/code_page.h"
+#include "platform/base/text_copy.h"
 #include "platform/window/detail/window_system.h"
 #include "platform/window/wnd.h"
 
@@ -44,18 +44,10 @@ WindowRecord* DropTarget(const InputEvent& event) {
     return w;
 }
 
+// Without a buffer, the path's length.
 template <typename Ch>
 UINT CopyPath(const std::basic_string<Ch>& path, Ch* buffer, UINT size) {
-    if (buffer == nullptr) {
-        return static_cast<UINT>(path.size());
-    }
-    if (size == 0) {
-        return 0;
-    }
-    const std::size_t n = std::min<std::size_t>(path.size(), size - 1);
-    std::memcpy(buffer, path.data(), n * sizeof(Ch));
-    buffer[n] = 0;
-    return static_cast<UINT>(n);
+    return buffer == nullptr ? static_cast<UINT>(path.size()) : CopyTextOut(path, buffer, size);
 }
 
 }  // namespace
