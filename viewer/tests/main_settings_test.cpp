@@ -1,6 +1,7 @@
 // The main dialog's settings command: the settings dialog opened with the
-// current server, OK connecting to what it gives, its close button
-// changing nothing, and the link at work while it is open.
+// current server, OK connecting to what it gives, its close button and
+// Escape changing nothing, Enter connecting to what it was given, and the
+// link at work while it is open.
 #include "serverlink/server_link.h"
 #include "viewer/set_dialog.h"
 #include "viewer/tests/live_dialog_fixture.h"
@@ -116,6 +117,68 @@ TEST_F(LiveDialogTest, SettingsOkConnectsToTheNewServerOnTheChannelConfirmedTher
               })
         .Then("end", [&] { dlg.EndDialog(IDCANCEL); });
     dlg.DoModal();
+}
+
+// The keyboard ends the settings dialog without its OK button: what was
+// typed and picked there is lost. Escape changes nothing; Enter is an OK
+// with the values given in, so the viewer logs in again with them, on the
+// channel last confirmed in the dialog rather than the current one.
+TEST_F(LiveDialogTest, TheKeyboardEndsTheSettingsDialogWithTheValuesGivenIn) {
+    struct Case {
+        const char* key;
+        int vk;
+        std::vector<std::string> logins;
+    } cases[] = {
+        {"Escape", VK_ESCAPE, {"login mode=v5 channel=2 result=accepted seq=0"}},
+        {"Enter",
+         VK_RETURN,
+         {"login mode=v5 channel=2 result=accepted seq=0",
+          "login mode=v5 channel=0 result=accepted seq=0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::filesystem::remove(SimLogPath());
+        StartServer({"--channels", "8"}, L"", 2);
+        const std::wstring port = std::to_wstring(m_sim->Port());
+        const bool enter = c.vk == VK_RETURN;
+        CComboBox* channels = nullptr;  // of the open settings dialog
+        CKalvonDlg dlg;
+        plat::ModalScript script;
+        script.Then("spy", [&] { SpyOnStatus(dlg); });
+        PressPlayUntilVideo(script, dlg);
+        script.Then("the older login", [&] { dlg.m_nLoginMode = LOGIN_MODE_V37; });
+        script.TapItem(IDC_SET).Then("open", [&] {
+            channels = OpenSettings()->m_pChannelCombo;
+            NewStatusTexts();
+        });
+        settings_test::Retype(script, IDC_SET_SERVER, L"other.example");
+        settings_test::Retype(script, IDC_SET_PORT, L"1");
+        settings_test::Pick(script, channels, 6);
+        script.Press(c.vk).Then("ended", [&] { EXPECT_EQ(OpenSettings(), nullptr); });
+        if (enter) {
+            script.Until("logged in again",
+                         [&] { return LastStatus() == L"CH=1,FPS=25,Size=352x288,Rate=256kb"; });
+        }
+        script
+            .Then("the values given in",
+                  [&] {
+                      EXPECT_EQ(NewStatusTexts(),
+                                enter ? (Texts{Text(L"connect_break"), Text(L"connect_begin"),
+                                               Text(L"login_server"), Text(L"login_succeed"),
+                                               Text(L"login_succeed"),
+                                               L"CH=1,FPS=25,Size=352x288,Rate=256kb"})
+                                      : Texts{});
+                      EXPECT_EQ(SimLog("login"), c.logins);
+                      EXPECT_EQ(dlg.m_nLoginMode, enter ? LOGIN_MODE_V5 : LOGIN_MODE_V37);
+                      EXPECT_EQ(dlg.m_nCurChannel, enter ? 0 : 2);
+                      EXPECT_EQ(dlg.m_nSetDlgChannel, 0);
+                      EXPECT_EQ(dlg.m_strServerAddress, CString(L"127.0.0.1"));
+                      EXPECT_EQ(dlg.m_strServerPort.str(), port);
+                      EXPECT_EQ(PlayBitmap(dlg), static_cast<int>(IDB_PAUSE));
+                  })
+            .Then("end", [&] { dlg.EndDialog(IDCANCEL); });
+        dlg.DoModal();
+    }
 }
 
 TEST_F(LiveDialogTest, TheWatchdogReconnectsWhileTheSettingsDialogIsOpen) {
