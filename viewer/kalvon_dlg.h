@@ -126,7 +126,9 @@ private:
     int ServerPortNumber() const;
     // Disconnects and deletes the current link; it reports no more.
     void CloseServerLink();
-    // After the server asked for the other login: again, in the new mode.
+    // Disconnects and connects again with the current server and channel,
+    // Play showing the outcome: when the server asks for the other login,
+    // and for a channel change in the newer login.
     void ReconnectServer();
     // Receive thread: queues a report under the current link's serial
     // number and wakes the user-interface thread.

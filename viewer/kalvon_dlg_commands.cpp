@@ -116,9 +116,7 @@ void CKalvonDlg::OnChannel(UINT nID) {
     }
     // The newer login names its channel: log in again on the new one.
     m_nCurChannel = k;
-    DisconnectServer();
-    UpdatePlayButton(ConnectServer(m_strServerAddress, ServerPortNumber(), m_nCurChannel,
-                                   m_strServerUser, m_strServerPassword));
+    ReconnectServer();
 }
 
 void CKalvonDlg::ShowFirstChannelPage() {
