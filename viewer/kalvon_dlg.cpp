@@ -55,9 +55,7 @@ CKalvonDlg::~CKalvonDlg() {
     // The receive thread hands frames to the video window: it ends before
     // the video window goes.
     if (m_pServerLink != nullptr) {
-        m_pServerLink->Disconnect();
-        delete m_pServerLink;
-        m_pServerLink = nullptr;
+        CloseServerLink();
     }
     for (CSkinButton*& button : m_pButtons) {
         delete button;
