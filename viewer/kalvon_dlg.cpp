@@ -91,12 +91,7 @@ BOOL CKalvonDlg::OnInitDialog() {
     SHFullScreen(m_hWnd, SHFS_HIDETASKBAR);
     SetWindowPos(&wndNoTopMost, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                  SWP_SHOWWINDOW);
-    if (HWND menuBar = SHFindMenuBar(m_hWnd)) {
-        ::ShowWindow(menuBar, SW_HIDE);
-    }
-    if (HWND sipButton = FindWindowW(L"MS_SIPBUTTON", nullptr)) {
-        ::ShowWindow(sipButton, SW_HIDE);
-    }
+    HideShellBars();
     CreateTitleBar();
     CreateControls();
     return TRUE;

@@ -101,8 +101,6 @@ private:
     void AddHistoryItem(const CString& displayText, POSITION pos);
     // ShowAlert of a key's text in the dialog's language.
     void ShowAlertOf(const wchar_t* key);
-    // Hides the menu bar and the input-panel button as the dialog ends.
-    void HideShellBars();
     // A field's window text, empty when the control is missing.
     static CString TextOf(const CWnd* control);
     static void SetTextOf(CWnd* control, const CString& text);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/controls/message_box.h"
-#include "platform/shell/shell.h"
 #include "viewer/config.h"
 #include "viewer/history_text.h"
 #include "viewer/reg_string.h"
@@ -234,13 +233,4 @@ void CSetDialog::OnCloseButton() {
     SaveHistory();
     HideShellBars();
     CDialog::OnCancel();
-}
-
-void CSetDialog::HideShellBars() {
-    if (HWND menuBar = SHFindMenuBar(m_hWnd)) {
-        ::ShowWindow(menuBar, SW_HIDE);
-    }
-    if (HWND sipButton = FindWindowW(L"MS_SIPBUTTON", nullptr)) {
-        ::ShowWindow(sipButton, SW_HIDE);
-    }
 }

@@ -31,6 +31,15 @@ LRESULT CSkinDialog::OnActivate(WPARAM, LPARAM) {
     return 0;
 }
 
+void CSkinDialog::HideShellBars() {
+    if (HWND menuBar = SHFindMenuBar(m_hWnd)) {
+        ::ShowWindow(menuBar, SW_HIDE);
+    }
+    if (HWND sipButton = FindWindowW(L"MS_SIPBUTTON", nullptr)) {
+        ::ShowWindow(sipButton, SW_HIDE);
+    }
+}
+
 void CSkinDialog::OnSysCommand(UINT nID, LPARAM lParam) {
     CDialog::OnSysCommand(nID, lParam);
 }

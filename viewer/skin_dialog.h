@@ -48,6 +48,9 @@ public:
     static void WriteConfigString(const CString& section, const CString& key, const CString& value);
 
 protected:
+    // Hides the shell's menu bar and the input panel's button.
+    void HideShellBars();
+
     // WM_ACTIVATE and WM_SETTINGCHANGE alike, whatever their arguments; the
     // message goes no further.
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
