@@ -69,14 +69,7 @@ void CKalvonDlg::CreateTitleBar() {
     CRect client;
     GetClientRect(&client);
     const TitleBarLayout layout = ComputeTitleBarLayout(client.Width(), client.Height());
-
-    m_pTitleBar = new (std::nothrow) CSkinStatic(static_cast<int>(IDB_TITLE));
-    if (m_pTitleBar != nullptr) {
-        m_pTitleBar->Create(L" Pelmora 1.0.1", WS_CHILD | WS_VISIBLE, layout.title, this,
-                            IDC_TITLE);
-        m_pTitleBar->ShowWindow(SW_SHOW);
-    }
-    m_pTitleButton = MakeButton(this, IDB_CLOSE, layout.close, IDC_CLOSE, SW_SHOW);
+    MakeTitleBar(L" Pelmora 1.0.1", layout.title, layout.close);
 }
 
 void CKalvonDlg::CreateControls() {

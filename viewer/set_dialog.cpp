@@ -10,7 +10,6 @@
 #include "viewer/kalvon_resources.h"
 #include "viewer/reg_string.h"
 #include "viewer/set_layout.h"
-#include "viewer/skin_button.h"
 #include "viewer/skin_static.h"
 
 // A template without controls, whose size does not matter: the dialog
@@ -111,19 +110,7 @@ void CSetDialog::CreateTitleBar() {
     CRect client;
     GetClientRect(&client);
     const SetDialogLayout layout = ComputeSetDialogLayout(client.Width(), client.Height());
-
-    m_pTitleBar = new (std::nothrow) CSkinStatic(static_cast<int>(IDB_TITLE));
-    if (m_pTitleBar != nullptr) {
-        m_pTitleBar->Create(Texts().m_strTitleText, WS_CHILD | WS_VISIBLE, layout.title, this,
-                            IDC_TITLE);
-        m_pTitleBar->ShowWindow(SW_SHOW);
-    }
-    m_pTitleButton = new (std::nothrow) CSkinButton(static_cast<int>(IDB_CLOSE), 2);
-    if (m_pTitleButton != nullptr) {
-        m_pTitleButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, layout.close, this,
-                               IDC_CLOSE);
-        m_pTitleButton->ShowWindow(SW_SHOW);
-    }
+    MakeTitleBar(Texts().m_strTitleText, layout.title, layout.close);
 }
 
 void CSetDialog::CreateControls() {

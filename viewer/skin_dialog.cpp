@@ -1,6 +1,10 @@
 #include "viewer/skin_dialog.h"
 
+#include <new>
+
 #include "platform/shell/shell.h"
+#include "viewer/kalvon_ids.h"
+#include "viewer/kalvon_resources.h"
 #include "viewer/skin_button.h"
 #include "viewer/skin_static.h"
 
@@ -29,6 +33,19 @@ CSkinDialog::~CSkinDialog() {
 LRESULT CSkinDialog::OnActivate(WPARAM, LPARAM) {
     SHFullScreen(m_hWnd, SHFS_HIDETASKBAR);
     return 0;
+}
+
+void CSkinDialog::MakeTitleBar(const CString& title, const RECT& strip, const RECT& close) {
+    m_pTitleBar = new (std::nothrow) CSkinStatic(static_cast<int>(IDB_TITLE));
+    if (m_pTitleBar != nullptr) {
+        m_pTitleBar->Create(title, WS_CHILD | WS_VISIBLE, strip, this, IDC_TITLE);
+        m_pTitleBar->ShowWindow(SW_SHOW);
+    }
+    m_pTitleButton = new (std::nothrow) CSkinButton(static_cast<int>(IDB_CLOSE), 2);
+    if (m_pTitleButton != nullptr) {
+        m_pTitleButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, close, this, IDC_CLOSE);
+        m_pTitleButton->ShowWindow(SW_SHOW);
+    }
 }
 
 void CSkinDialog::HideShellBars() {

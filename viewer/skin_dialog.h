@@ -48,6 +48,11 @@ public:
     static void WriteConfigString(const CString& section, const CString& key, const CString& value);
 
 protected:
+    // The derived dialog's title-bar routine: makes m_pTitleBar (IDC_TITLE,
+    // showing title over IDB_TITLE) at strip and m_pTitleButton (IDC_CLOSE,
+    // IDB_CLOSE) at close. Either is left null when it cannot be allocated.
+    void MakeTitleBar(const CString& title, const RECT& strip, const RECT& close);
+
     // Hides the shell's menu bar and the input panel's button.
     void HideShellBars();
 
