@@ -158,8 +158,7 @@ void CSetDialog::OnAddRecord() {
         }
         return;
     }
-    CString display;
-    display.Format(L"%s:%s", static_cast<LPCWSTR>(server), static_cast<LPCWSTR>(port));
+    const CString display = HistoryDisplayText(record);
 
     // One saved server per server and port, whatever its other fields.
     if (m_pHistoryCombo != nullptr) {
