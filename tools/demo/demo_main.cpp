@@ -26,7 +26,6 @@
 #include "platform/base/code_page.h"
 #include "platform/testing/test_interface.h"
 #include "video/video_atom.h"
-#include "viewer/config.h"
 #include "viewer/kalvon_app.h"
 #include "viewer/kalvon_dlg.h"
 #include "viewer/skin_dialog.h"
@@ -50,12 +49,14 @@ CString Wide(const char* text) {
 int StoreServer(char** argv) {
     std::string password;
     std::getline(std::cin, password);
-    CSkinDialog::WriteConfigString(L"server", L"server_address", Wide(argv[0]));
-    CSkinDialog::WriteConfigString(L"server", L"server_port", Wide(argv[1]));
-    CSkinDialog::WriteConfigString(L"server", L"server_username", Wide(argv[2]));
-    CSkinDialog::WriteConfigString(L"server", L"server_password",
-                                   ProtectPassword(Wide(password.c_str())));
-    CSkinDialog::WriteConfigString(L"server", L"server_channel", Wide(argv[3]));
+    // The main dialog's own saving, as when the user leaves it with Yes.
+    CKalvonDlg dlg;
+    dlg.m_strServerAddress = Wide(argv[0]);
+    dlg.m_strServerPort = Wide(argv[1]);
+    dlg.m_strServerUser = Wide(argv[2]);
+    dlg.m_strServerPassword = Wide(password.c_str());
+    dlg.m_nCurChannel = std::atoi(argv[3]);
+    dlg.SaveSettings();
     const CString stored = CSkinDialog::ReadConfigString(L"server", L"server_address");
     return stored == Wide(argv[0]) ? 0 : 1;
 }
