@@ -13,7 +13,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -176,25 +175,6 @@ protected:
     // A command of a control, as its tap sends it (also for a hidden one).
     static void Command(CKalvonDlg& dlg, UINT id) {
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    }
-
-    // For an Until step: true once no frame of the channel (1-based) has
-    // been handled for 300 ms of real time.
-    static std::function<bool()> NoNewFrames(const DebugTexts& debug, int channel) {
-        struct Seen {
-            int frames = -1;
-            std::chrono::steady_clock::time_point since;
-        };
-        auto seen = std::make_shared<Seen>();
-        return [&debug, channel, seen] {
-            const int now = debug.Frames(channel);
-            const auto t = std::chrono::steady_clock::now();
-            if (now != seen->frames) {
-                seen->frames = now;
-                seen->since = t;
-            }
-            return t - seen->since > std::chrono::milliseconds(300);
-        };
     }
 
     // Runs a step on a thread of its own, as the receive thread would.

@@ -202,16 +202,17 @@ TEST_F(LiveDialogTest, TheVideoWatchdogConnectsAgainWhenTheServerStalls) {
 }
 
 TEST_F(LiveDialogTest, TheVideoWatchdogTriesOnceWhenTheServerIsGone) {
-    StartServer({});
+    // Each frame handled sets the watchdog anew: the server sends five and
+    // no more, so that the last of them is known to be in before the clock
+    // moves.
+    StartServer({"--stall-after", "5"});
     livetest::DebugTexts debug;
     CKalvonDlg dlg;
     plat::ModalScript script;
     script.Then("spy", [&] { SpyOnStatus(dlg); });
     PressPlayUntilVideo(script, dlg);
-    script
+    script.Until("five frames", [&] { return debug.Frames(1) == 5; })
         .Then("the server goes", [&] { EXPECT_EQ(m_sim->Stop(), 0); })
-        // Each frame handled sets the watchdog anew: the last must be in.
-        .Until("the last frame handled", NoNewFrames(debug, 1))
         .Then("5 s without a frame",
               [&] {
                   NewStatusTexts();
