@@ -146,7 +146,8 @@ TEST_F(LiveDialogTest, TheKeyboardEndsTheSettingsDialogWithTheValuesGivenIn) {
         plat::ModalScript script;
         script.Then("spy", [&] { SpyOnStatus(dlg); });
         PressPlayUntilVideo(script, dlg);
-        script.Then("the older login", [&] { dlg.m_nLoginMode = LOGIN_MODE_V37; });
+        script.Then("the older login", [&] { dlg.m_nLoginMode = LOGIN_MODE_V37; })
+            .TapItem(IDC_SWITCH);
         script.TapItem(IDC_SET).Then("open", [&] {
             channels = OpenSettings()->m_pChannelCombo;
             NewStatusTexts();
@@ -175,6 +176,12 @@ TEST_F(LiveDialogTest, TheKeyboardEndsTheSettingsDialogWithTheValuesGivenIn) {
                       EXPECT_EQ(dlg.m_strServerAddress, CString(L"127.0.0.1"));
                       EXPECT_EQ(dlg.m_strServerPort.str(), port);
                       EXPECT_EQ(PlayBitmap(dlg), static_cast<int>(IDB_PAUSE));
+                      // Enter, like OK, shows the first page of channels.
+                      for (int i = 0; i < 8; ++i) {
+                          EXPECT_EQ(dlg.m_pChannelButtons[i]->IsWindowVisible() != FALSE,
+                                    (i < 4) == enter)
+                              << "channel " << i + 1;
+                      }
                   })
             .Then("end", [&] { dlg.EndDialog(IDCANCEL); });
         dlg.DoModal();
