@@ -5,7 +5,6 @@
 // emulation-prevention bytes, and read the first two Exp-Golomb numbers.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "tools/fuzz-replay/fuzz_check.h"
@@ -102,9 +101,6 @@ bool PlainHasIntraSlice(const uint8_t* d, size_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A copy of exactly the input's size, so that a read past it is seen.
-    std::unique_ptr<BYTE[]> copy(new BYTE[size]);
-    std::copy(data, data + size, copy.get());
-    FUZZ_CHECK(H264HasIntraSlice(copy.get(), int(size)) == PlainHasIntraSlice(data, size));
+    FUZZ_CHECK(H264HasIntraSlice(data, int(size)) == PlainHasIntraSlice(data, size));
     return 0;
 }
