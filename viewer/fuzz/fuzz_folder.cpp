@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -22,19 +21,20 @@ std::string MakeFolder() {
     return pattern;
 }
 
+// The folder and its removal at the end of the run.
+struct Scratch {
+    const std::string path = MakeFolder();
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 }  // namespace
 
 const std::string& ScratchFolder() {
-    static const std::string folder = MakeFolder();
-    static const bool removed = [] {
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        });
-        return true;
-    }();
-    (void)removed;
-    return folder;
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 }  // namespace fuzzsupport
