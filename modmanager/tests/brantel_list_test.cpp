@@ -11,16 +11,17 @@ namespace {
 using brantel_test::BrantelTest;
 using brantel_test::Row;
 
-// The centre of a column's heading, in screen coordinates.
-POINT HeadingCentre(CBrantelDlg& dlg, int column) {
+// A click in the middle of a column's heading.
+void ClickHeading(CBrantelDlg& dlg, int column) {
     CHeaderCtrl* header = dlg.m_listModules.GetHeaderCtrl();
     RECT r{};
-    if (header == nullptr || !header->GetItemRect(column, &r))
+    if (header == nullptr || !header->GetItemRect(column, &r)) {
         ADD_FAILURE() << "no heading " << column;
+        return;
+    }
     POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    if (header != nullptr)
-        header->ClientToScreen(&p);
-    return p;
+    header->ClientToScreen(&p);
+    plat::Tap(p.x, p.y);
 }
 
 // The centre of a row's first cell, in screen coordinates.
@@ -91,16 +92,14 @@ TEST_F(ListCommands, AClickOnAHeadingSortsAndASecondOneTurnsTheOrder) {
             .Then("fill, click the heading",
                   [&] {
                       Fill(dlg, c.records);
-                      const POINT p = HeadingCentre(dlg, c.column);
-                      plat::Tap(p.x, p.y);
+                      ClickHeading(dlg, c.column);
                   })
             .Then("ascending, click again",
                   [&] {
                       EXPECT_EQ(Column(dlg, c.column), c.ascending);
                       EXPECT_EQ(dlg.m_nSortColumn, c.column);
                       EXPECT_TRUE(dlg.m_bSortAscending);
-                      const POINT p = HeadingCentre(dlg, c.column);
-                      plat::Tap(p.x, p.y);
+                      ClickHeading(dlg, c.column);
                   })
             .Then("descending", [&] {
                 EXPECT_EQ(Column(dlg, c.column), c.descending);
@@ -119,23 +118,20 @@ TEST_F(ListCommands, MarksMoveWithTheirRowsAndOperationsTakeTheSortedOrder) {
         .Then("mark two, sort by size",
               [&] {
                   Mark(dlg, {"alpha", "gamma"});
-                  const POINT p = HeadingCentre(dlg, 2);
-                  plat::Tap(p.x, p.y);
+                  ClickHeading(dlg, 2);
               })
         .Then("sorted by size, the marks with their rows; click Version",
               [&] {
                   EXPECT_EQ(Rows(dlg), (std::vector<Row>{{"beta", "1.0", "100", "Yes"},
                                                          {"gamma", "1.0", "200", "Yes", true},
                                                          {"alpha", "1.0", "300", "Yes", true}}));
-                  const POINT p = HeadingCentre(dlg, 1);
-                  plat::Tap(p.x, p.y);
+                  ClickHeading(dlg, 1);
               })
         .Then("a click on Version after Size sorts it ascending; back to Size",
               [&] {
                   EXPECT_EQ(dlg.m_nSortColumn, 1);
                   EXPECT_TRUE(dlg.m_bSortAscending);
-                  const POINT p = HeadingCentre(dlg, 2);
-                  plat::Tap(p.x, p.y);
+                  ClickHeading(dlg, 2);
               })
         .Then("Size ascending again",
               [&] {
