@@ -156,22 +156,24 @@ void CColorConverter::BGR24ToRGB565Using(const ColorKernel& kernel, const BYTE* 
 void CColorConverter::I420ToBGR24AndRGB565Using(const ColorKernel& kernel, const BYTE* pY,
                                                 int nYStride, const BYTE* pU, int nUStride,
                                                 const BYTE* pV, int nVStride, BYTE* pBgr,
-                                                WORD* pRgb565, int nWidth, int nHeight) const {
+                                                WORD* pRgb565, int nWidth, int nHeight,
+                                                Rows rgbRows) const {
     if (m_pClip == nullptr || !Convertible(nWidth, nHeight)) {
         return;
     }
     const size_t stride = static_cast<size_t>(nWidth) * 3;
+    const bool topDown = rgbRows == Rows::TopDown;
     for (int y = 0; y < nHeight; y += 2) {
         const BYTE* y0 = pY + static_cast<ptrdiff_t>(y) * nYStride;
         const BYTE* y1 = y0 + nYStride;
         const BYTE* u = pU + static_cast<ptrdiff_t>(y / 2) * nUStride;
         const BYTE* v = pV + static_cast<ptrdiff_t>(y / 2) * nVStride;
-        // Both pictures are bottom-up: source row y is their row H - 1 - y.
+        // Bottom-up pictures hold source row y as their row H - 1 - y.
         const size_t row = static_cast<size_t>(nHeight - 1 - y);
         BYTE* o0 = pBgr != nullptr ? pBgr + row * stride : nullptr;
         BYTE* o1 = pBgr != nullptr ? o0 - stride : nullptr;
-        WORD* r0 = pRgb565 + row * static_cast<size_t>(nWidth);
-        WORD* r1 = r0 - nWidth;
+        WORD* r0 = pRgb565 + (topDown ? static_cast<size_t>(y) : row) * nWidth;
+        WORD* r1 = topDown ? r0 + nWidth : r0 - nWidth;
         const int done = kernel.i420BothRowPair
                              ? kernel.i420BothRowPair(y0, y1, u, v, o0, o1, r0, r1, nWidth)
                              : 0;
@@ -181,9 +183,10 @@ void CColorConverter::I420ToBGR24AndRGB565Using(const ColorKernel& kernel, const
 
 void CColorConverter::I420ToBGR24AndRGB565(const BYTE* pY, int nYStride, const BYTE* pU,
                                            int nUStride, const BYTE* pV, int nVStride, BYTE* pBgr,
-                                           WORD* pRgb565, int nWidth, int nHeight) const {
+                                           WORD* pRgb565, int nWidth, int nHeight,
+                                           Rows rgbRows) const {
     I420ToBGR24AndRGB565Using(BestColorKernel(), pY, nYStride, pU, nUStride, pV, nVStride, pBgr,
-                              pRgb565, nWidth, nHeight);
+                              pRgb565, nWidth, nHeight, rgbRows);
 }
 
 void CColorConverter::I420ToBGR24(const BYTE* pY, const BYTE* pU, const BYTE* pV, BYTE* pOut,

@@ -10,27 +10,11 @@
 // BGR24ToRGB565 takes any W and H above 0.
 //
 // I420ToBGR24AndRGB565 makes both pictures in one pass, straight from the
-// decoder's planes, so that the decode thread's turn can read
-//
-//   H264Picture pic;
-//   if (H264DecoderDecodePicture(m_pDecoder, frame.m_pData, frame.m_nSize, nMaxPixels,
-//                                &nConsumed, &pic) == 1 &&
-//       pic.nWidth % 2 == 0 && pic.nHeight % 2 == 0) {
-//       const BOOL bSnapshot = m_bSnapshot;  // read once: it decides two steps
-//       WORD* pValues = reinterpret_cast<WORD*>(m_pYuvBuf.get());
-//       m_conv.I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV,
-//                                   pic.nVStride, bSnapshot ? m_pRgbBuf.get() : nullptr,
-//                                   pValues, pic.nWidth, pic.nHeight);
-//       if (bSnapshot) { SaveSnapshot(pic.nWidth, pic.nHeight, m_pRgbBuf.get()); ... }
-//       DrawFrame(pic.nWidth, pic.nHeight, pValues);
-//   }
-//
-// in place of H264DecoderDecode, I420ToBGR24 and BGR24ToRGB565, with the
-// same pictures drawn and the same snapshot files: m_pYuvBuf receives the
-// same 5-6-5 picture, and the 24-bit picture, which only snapshots read, is
-// made when one is due (pass m_pRgbBuf always to keep it current in every
-// turn, at about a third more cost). The packed copy, the 24-bit picture's
-// second reading and, most turns, its writing are saved.
+// decoder's planes: the decode thread's turn reads the decoded planes by
+// reference, makes the 24-bit picture only when a snapshot is due (only a
+// snapshot reads it) and the 5-6-5 picture, top row first for drawing, in
+// every turn. The packed copy, the 24-bit picture's second reading and, most
+// turns, its writing are saved.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +25,10 @@ struct ColorKernel;
 
 class CColorConverter {
 public:
+    // Row order of the one-pass conversion's 5-6-5 picture: bottom-up like
+    // BGR24ToRGB565's, or top row first, as drawing wants it.
+    enum class Rows { BottomUp, TopDown };
+
     CColorConverter() = default;  // builds nothing: InitTables does
     CColorConverter(const CColorConverter&) = delete;
     CColorConverter& operator=(const CColorConverter&) = delete;
@@ -55,12 +43,13 @@ public:
     // Both pictures at once from planes with line strides (the packed
     // layout is nYStride = W, nUStride = nVStride = W / 2): into pBgr exactly
     // the bytes of I420ToBGR24, into pRgb565 exactly the values that
-    // BGR24ToRGB565 makes of them (W x H, rows bottom-up). pBgr null: the
-    // 5-6-5 picture alone. The outputs must not overlap each other or the
-    // planes. Sizes as for I420ToBGR24: nothing is written for others.
+    // BGR24ToRGB565 makes of them (W x H, rows bottom-up, or turned top-down
+    // with Rows::TopDown). pBgr null: the 5-6-5 picture alone. The outputs
+    // must not overlap each other or the planes. Sizes as for I420ToBGR24:
+    // nothing is written for others.
     void I420ToBGR24AndRGB565(const BYTE* pY, int nYStride, const BYTE* pU, int nUStride,
                               const BYTE* pV, int nVStride, BYTE* pBgr, WORD* pRgb565, int nWidth,
-                              int nHeight) const;
+                              int nHeight, Rows rgbRows = Rows::BottomUp) const;
 
     void I420ToBGR24Reference(const BYTE* pY, const BYTE* pU, const BYTE* pV, BYTE* pOut,
                               int nWidth, int nHeight) const;
@@ -73,7 +62,8 @@ public:
                             int nHeight) const;
     void I420ToBGR24AndRGB565Using(const ColorKernel& kernel, const BYTE* pY, int nYStride,
                                    const BYTE* pU, int nUStride, const BYTE* pV, int nVStride,
-                                   BYTE* pBgr, WORD* pRgb565, int nWidth, int nHeight) const;
+                                   BYTE* pBgr, WORD* pRgb565, int nWidth, int nHeight,
+                                   Rows rgbRows = Rows::BottomUp) const;
 
     // 16.16 fixed-point multipliers: 1.596, 2.017, 0.392, 0.813, 1.164 x 65536.
     static constexpr int32_t kVR = 104597;

@@ -61,7 +61,8 @@ protected:
     // planes laid out with the given strides and into outputs that begin
     // `offset` bytes past an aligned address: the reference's 24-bit
     // picture and the 5-6-5 values of it, nothing written beyond either;
-    // and with no 24-bit output, the 5-6-5 values alone.
+    // with no 24-bit output, the 5-6-5 values alone; and both again with the
+    // 5-6-5 rows top row first.
     void ExpectBothPictures(const Picture& p, const Bytes& bgrRef, int yStride, int uvStride,
                             int offset) {
         const int w = p.width;
@@ -69,6 +70,11 @@ protected:
         const size_t pixels = static_cast<size_t>(w) * h;
         std::vector<WORD> rgbRef(pixels + 8, 0xBEEF);
         m_conv.BGR24ToRGB565Reference(bgrRef.data(), rgbRef.data(), w, h);
+        std::vector<WORD> topDownRef(rgbRef.size(), 0xBEEF);
+        for (int r = 0; r < h; ++r) {
+            std::copy_n(rgbRef.begin() + static_cast<ptrdiff_t>(h - 1 - r) * w, w,
+                        topDownRef.begin() + static_cast<ptrdiff_t>(r) * w);
+        }
         // Padding of the strided planes holds bytes a kernel must not use.
         Bytes planes(static_cast<size_t>(yStride) * h + 2 * static_cast<size_t>(uvStride) * h / 2,
                      0x5A);
@@ -102,12 +108,26 @@ protected:
                 << " offset " << offset;
             EXPECT_EQ(rgb, rgbRef) << name << " " << w << "x" << h << " strides " << yStride << "/"
                                    << uvStride << " offset " << offset;
+            const ColorKernel& kernel =
+                k < ColorKernelCount() ? ColorKernelAt(k) : BestColorKernel();
             // Without a 24-bit output: the same 5-6-5 values alone.
             std::vector<WORD> alone(rgbRef.size(), 0xBEEF);
-            m_conv.I420ToBGR24AndRGB565Using(
-                k < ColorKernelCount() ? ColorKernelAt(k) : BestColorKernel(), y, yStride, u,
-                uvStride, v, uvStride, nullptr, alone.data(), w, h);
+            m_conv.I420ToBGR24AndRGB565Using(kernel, y, yStride, u, uvStride, v, uvStride, nullptr,
+                                             alone.data(), w, h);
             EXPECT_EQ(alone, rgbRef) << name << " without 24-bit output " << w << "x" << h;
+            // Top row first: the 24-bit picture stays bottom-up.
+            for (BYTE* out : {bgr, static_cast<BYTE*>(nullptr)}) {
+                std::fill(bgr, bgr + bgrRef.size(), 0xEE);
+                std::vector<WORD> topDown(rgbRef.size(), 0xBEEF);
+                m_conv.I420ToBGR24AndRGB565Using(kernel, y, yStride, u, uvStride, v, uvStride, out,
+                                                 topDown.data(), w, h,
+                                                 CColorConverter::Rows::TopDown);
+                EXPECT_EQ(topDown, topDownRef) << name << " top-down " << w << "x" << h;
+                if (out != nullptr) {
+                    EXPECT_TRUE(std::equal(bgrRef.begin(), bgrRef.end(), bgr))
+                        << name << " top-down " << w << "x" << h;
+                }
+            }
         }
     }
 
