@@ -9,7 +9,7 @@ namespace plat {
 
 void MemoryTarget(DeviceContext* dc, DrawTarget& t) {
     GdiBitmap* b = dc->bitmap;
-    t.px = b->pixels.data();
+    t.px = b->OwnPixels();
     t.width = b->width;
     t.height = b->height;
     t.stride = b->width;

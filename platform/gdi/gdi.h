@@ -27,6 +27,7 @@
 // at a time. Stock objects are never deleted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/geometry.h"
@@ -251,6 +252,16 @@ HBITMAP CreateBitmapFromBgr(int width, int height, const std::uint8_t* rows, int
                             bool topDown);
 // The bitmap's pixels (width x height, rows top-down), or null.
 std::uint16_t* BitmapPixels(HBITMAP bitmap, int* width, int* height);
+// A 16-bit bitmap that reads its 5-6-5 values where they lie in the
+// caller's memory instead of copying them: pixel (x, y) is
+// origin[y * rowStep + x * columnStep], so a picture stored bottom-up or a
+// quarter turn away is blitted as it should look without being rearranged,
+// and a blit reads only the pixels it samples. The caller keeps the memory
+// alive and unchanged until the bitmap is deleted; the bitmap never writes
+// it: drawing into the bitmap or asking for its pixels gives it a copy of
+// its own first. Null for sizes CreateBitmap refuses or a null origin.
+HBITMAP CreateBitmapOver(int width, int height, const std::uint16_t* origin, std::ptrdiff_t rowStep,
+                         std::ptrdiff_t columnStep);
 // Dots per inch of the screen for fonts: 96 on a 240-pixel-wide portrait
 // screen, 192 on a 480-pixel-wide one (scaled with the shorter side), 96 on
 // the desktop.

@@ -63,7 +63,35 @@ std::uint16_t* BitmapPixels(HBITMAP bitmap, int* width, int* height) {
         *width = b->width;
     if (height != nullptr)
         *height = b->height;
-    return b->pixels.data();
+    return b->OwnPixels();
+}
+
+HBITMAP CreateBitmapOver(int width, int height, const std::uint16_t* origin, std::ptrdiff_t rowStep,
+                         std::ptrdiff_t columnStep) {
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        origin == nullptr)
+        return nullptr;
+    auto* b = new GdiBitmap();
+    b->width = width;
+    b->height = height;
+    b->borrowed = origin;
+    b->rowStep = rowStep;
+    b->columnStep = columnStep;
+    return b;
+}
+
+std::uint16_t* GdiBitmap::OwnPixels() {
+    if (borrowed != nullptr) {
+        pixels.resize(static_cast<size_t>(width) * height);
+        std::uint16_t* out = pixels.data();
+        for (int y = 0; y < height; ++y) {
+            const std::uint16_t* row = borrowed + y * rowStep;
+            for (int x = 0; x < width; ++x)
+                *out++ = row[x * columnStep];
+        }
+        borrowed = nullptr;
+    }
+    return pixels.data();
 }
 
 }  // namespace plat
@@ -104,7 +132,8 @@ HBRUSH GetSysColorBrush(int nIndex) {
 }
 
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
-    if (nWidth <= 0 || nHeight <= 0 || nPlanes != 1 || nWidth > 16384 || nHeight > 16384)
+    if (nWidth <= 0 || nHeight <= 0 || nPlanes != 1 || nWidth > plat::kMaxBitmapSide ||
+        nHeight > plat::kMaxBitmapSide)
         return nullptr;
     if (nBitCount == 24) {
         // Rows of 24-bit values, each padded to a 16-bit boundary.

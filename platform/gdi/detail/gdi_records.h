@@ -20,8 +20,18 @@ struct GdiBitmap : HBITMAP__ {
     int width = 0;
     int height = 0;
     int bitsPixel = 16;
-    std::vector<std::uint16_t> pixels;
+    std::vector<std::uint16_t> pixels;  // rows top-down, unless borrowed
+    // A bitmap over its maker's memory (CreateBitmapOver) reads pixel (x, y)
+    // at borrowed[y * rowStep + x * columnStep] until it is drawn into or
+    // its pixels are handed out; then it takes a copy of its own.
+    const std::uint16_t* borrowed = nullptr;
+    std::ptrdiff_t rowStep = 0;
+    std::ptrdiff_t columnStep = 1;
     HDC selectedInto = nullptr;
+
+    // The pixels as the bitmap's own, rows top-down: a borrowed bitmap
+    // copies them first. O(width x height) the first time only.
+    std::uint16_t* OwnPixels();
 };
 
 struct GdiBrush : HBRUSH__ {
@@ -35,6 +45,9 @@ struct GdiFont : HFONT__ {
     LOGFONTW logFont{};
     bool stock = false;
 };
+
+// The longest side of a bitmap.
+constexpr int kMaxBitmapSide = 16384;
 
 // The stock objects; never deleted.
 GdiBrush* StockBrush(int index);

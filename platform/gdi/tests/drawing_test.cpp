@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/app/dialog.h"
@@ -114,6 +115,118 @@ TEST(StretchBlt, SourceRectangleAndRefusals) {
     EXPECT_EQ(Pixels(b24), std::vector<std::uint16_t>{0xFC00});
     DeleteObject(b24);
     EXPECT_EQ(CreateBitmap(2, 2, 1, 8, nullptr), nullptr);
+}
+
+// A picture stretched through memory contexts.
+std::vector<std::uint16_t> StretchedFrom(HBITMAP source, int xs, int ys, int ws, int hs, int wd,
+                                         int hd) {
+    HBITMAP db = CreateBitmap(wd, hd, 1, 16, nullptr);
+    HDC s = CreateCompatibleDC(nullptr), d = CreateCompatibleDC(nullptr);
+    HGDIOBJ so = SelectObject(s, source), dd = SelectObject(d, db);
+    EXPECT_TRUE(StretchBlt(d, 0, 0, wd, hd, s, xs, ys, ws, hs, SRCCOPY));
+    SelectObject(s, so);
+    SelectObject(d, dd);
+    DeleteDC(s);
+    DeleteDC(d);
+    std::vector<std::uint16_t> out = Pixels(db);
+    DeleteObject(db);
+    return out;
+}
+
+// A bitmap over the caller's memory looks exactly like a bitmap made from
+// the pixels in its own order, whatever the layout in memory, and never
+// writes that memory.
+TEST(StretchBlt, FromABitmapOverTheCallersMemory) {
+    // A 5 x 3 picture, p(x, y) = 100 * y + x.
+    constexpr int kW = 5, kH = 3;
+    auto p = [](int x, int y) { return static_cast<std::uint16_t>(100 * y + x); };
+    struct Layout {
+        const char* name;
+        int width, height;                  // of the bitmap
+        std::vector<std::uint16_t> memory;  // where the picture lies
+        std::ptrdiff_t origin, rowStep, columnStep;
+        std::function<std::uint16_t(int, int)> pixel;  // of the bitmap
+    };
+    std::vector<Layout> layouts;
+    {
+        // Rows of 7 values, top-down, 2 of them padding.
+        std::vector<std::uint16_t> m(7 * kH, 0xDEAD);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                m[static_cast<size_t>(y * 7 + x)] = p(x, y);
+        layouts.push_back({"padded rows", kW, kH, m, 0, 7, 1, p});
+    }
+    {
+        std::vector<std::uint16_t> m(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                m[static_cast<size_t>((kH - 1 - y) * kW + x)] = p(x, y);
+        layouts.push_back({"bottom-up", kW, kH, m, (kH - 1) * kW, -kW, 1, p});
+    }
+    {
+        // Top-down in memory, drawn turned a quarter turn clockwise: pixel
+        // (x, y) of the turned picture is p(y, H - 1 - x).
+        std::vector<std::uint16_t> m(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                m[static_cast<size_t>(y * kW + x)] = p(x, y);
+        layouts.push_back({"turned", kH, kW, m, (kH - 1) * kW, 1, -kW,
+                           [&](int x, int y) { return p(y, kH - 1 - x); }});
+    }
+    for (Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        std::vector<std::uint16_t> own;
+        for (int y = 0; y < l.height; ++y)
+            for (int x = 0; x < l.width; ++x)
+                own.push_back(l.pixel(x, y));
+        const std::vector<std::uint16_t> memory = l.memory;
+        const std::uint16_t* origin = l.memory.data() + l.origin;
+        HBITMAP over = plat::CreateBitmapOver(l.width, l.height, origin, l.rowStep, l.columnStep);
+        HBITMAP copy = CreateBitmap(l.width, l.height, 1, 16, own.data());
+        ASSERT_NE(over, nullptr);
+        struct Blit {
+            int xs, ys, ws, hs, wd, hd;
+        };
+        const Blit blits[] = {{0, 0, l.width, l.height, l.width, l.height},
+                              {0, 0, l.width, l.height, 2 * l.width + 1, 3 * l.height},
+                              {0, 0, l.width, l.height, 2, 2},
+                              {1, 1, 2, 2, 5, 4},
+                              {-1, 0, l.width + 2, l.height, 9, 3}};  // beyond the picture
+        for (const Blit& b : blits) {
+            EXPECT_EQ(StretchedFrom(over, b.xs, b.ys, b.ws, b.hs, b.wd, b.hd),
+                      StretchedFrom(copy, b.xs, b.ys, b.ws, b.hs, b.wd, b.hd))
+                << b.xs << "," << b.ys << " " << b.ws << "x" << b.hs << " to " << b.wd << "x"
+                << b.hd;
+        }
+        BITMAP bm{};
+        ASSERT_EQ(GetObjectW(over, sizeof bm, &bm), static_cast<int>(sizeof bm));
+        EXPECT_EQ(bm.bmWidth, l.width);
+        EXPECT_EQ(bm.bmHeight, l.height);
+        EXPECT_EQ(bm.bmBitsPixel, 16);
+
+        // Drawn into, it takes a copy: the caller's memory stays as it was.
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, over);
+        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        const RECT first{0, 0, 1, 1};
+        FillRect(mem, &first, black);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(black);
+        EXPECT_EQ(l.memory, memory);
+        std::vector<std::uint16_t> filled = own;
+        filled[0] = 0;
+        EXPECT_EQ(Pixels(over), filled);
+        // Its own now, it no longer follows the memory.
+        std::fill(l.memory.begin(), l.memory.end(), std::uint16_t{7});
+        EXPECT_EQ(Pixels(over), filled);
+        EXPECT_TRUE(DeleteObject(over));
+        DeleteObject(copy);
+    }
+    const std::uint16_t one = 1;
+    EXPECT_EQ(plat::CreateBitmapOver(0, 1, &one, 1, 1), nullptr);
+    EXPECT_EQ(plat::CreateBitmapOver(1, 1, nullptr, 1, 1), nullptr);
+    EXPECT_EQ(plat::CreateBitmapOver(16385, 1, &one, 0, 0), nullptr);
 }
 
 class Drawing : public HeadlessScreen {
