@@ -125,17 +125,16 @@ DWORD CVideoAtom::DecodeThreadProc(LPVOID pParam) {
 
 BOOL CVideoAtom::DecodeFrame(const CFrame& frame) {
     int nConsumed = 0;
-    int nWidth = 0;
-    int nHeight = 0;
+    H264Picture pic{};
     BOOL bPicture = FALSE;
     if (m_bReady) {
         // The buffers hold 4 bytes per announced pixel, so no picture of
-        // more pixels than announced may be copied into them.
+        // more pixels than announced may be converted into them.
         const long long nPixels = static_cast<long long>(m_streamInfo.width) * m_streamInfo.height;
         const int nMaxPixels = static_cast<int>(std::min<long long>(nPixels, INT_MAX));
-        bPicture = H264DecoderDecode(m_pDecoder, frame.m_pData, m_pYuvBuf.get(), frame.m_nSize,
-                                     nMaxPixels, &nConsumed, &nWidth, &nHeight) == 1 &&
-                   nWidth % 2 == 0 && nHeight % 2 == 0;
+        bPicture = H264DecoderDecodePicture(m_pDecoder, frame.m_pData, frame.m_nSize, nMaxPixels,
+                                            &nConsumed, &pic) == 1 &&
+                   pic.nWidth % 2 == 0 && pic.nHeight % 2 == 0;
     }
     if (!bPicture) {
         OutputDebugStringW(L"Decode failed\n");
@@ -143,20 +142,21 @@ BOOL CVideoAtom::DecodeFrame(const CFrame& frame) {
     }
     OutputDebugStringW(L"Decode succeed\n");
 
-    BYTE* pY = m_pYuvBuf.get();
-    const size_t nLuma = static_cast<size_t>(nWidth) * nHeight;
-    BYTE* pU = pY + nLuma;
-    BYTE* pV = pU + nLuma / 4;
-    m_conv.I420ToBGR24(pY, pU, pV, m_pRgbBuf.get(), nWidth, nHeight);
-    if (m_bSnapshot) {
-        SaveSnapshot(nWidth, nHeight, m_pRgbBuf.get());
+    // Straight from the decoder's planes: the 5-6-5 picture top row first,
+    // ready to draw, and the bottom-up 24-bit picture only for a snapshot,
+    // its one reader. Read once, the request decides both steps.
+    const BOOL bSnapshot = m_bSnapshot;
+    WORD* pValues = reinterpret_cast<WORD*>(m_pYuvBuf.get());
+    m_conv.I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV, pic.nVStride,
+                                bSnapshot ? m_pRgbBuf.get() : nullptr, pValues, pic.nWidth,
+                                pic.nHeight, CColorConverter::Rows::TopDown);
+    if (bSnapshot) {
+        SaveSnapshot(pic.nWidth, pic.nHeight, m_pRgbBuf.get());
         // Cleared only now, so that a request made while the file was being
         // written is answered by that file.
         m_bSnapshot = FALSE;
     }
-    WORD* pValues = reinterpret_cast<WORD*>(m_pYuvBuf.get());
-    m_conv.BGR24ToRGB565(m_pRgbBuf.get(), pValues, nWidth, nHeight);
-    DrawFrame(nWidth, nHeight, pValues);
+    DrawTopDown(pic.nWidth, pic.nHeight, pValues);
     return TRUE;
 }
 
@@ -179,7 +179,34 @@ void CVideoAtom::DrawFrame(int nWidth, int nHeight, WORD* pValues) {
         nSourceWidth = nHeight;
         nSourceHeight = nWidth;
     }
-    HBITMAP hBitmap = CreateBitmap(nSourceWidth, nSourceHeight, 1, 16, pBits);
+    StretchOver(CreateBitmap(nSourceWidth, nSourceHeight, 1, 16, pBits), nSourceWidth,
+                nSourceHeight, bFullScreen);
+}
+
+void CVideoAtom::DrawTopDown(int nWidth, int nHeight, const WORD* pValues) {
+    // DrawFrame's rules: one view for the picture, and none turned without
+    // the buffer it would be turned into.
+    const BOOL bFullScreen = m_bFullScreen;
+    if (bFullScreen && m_pRotateBuf == nullptr) {
+        return;
+    }
+    // The bitmap reads the picture where it lies, and the stretch only the
+    // pixels it samples. Turned a quarter turn clockwise, the bitmap's
+    // pixel (x, y) is the picture's pixel (y, H - 1 - x): each bitmap row is
+    // a column of the picture read from its bottom row up.
+    if (bFullScreen) {
+        StretchOver(plat::CreateBitmapOver(nHeight, nWidth,
+                                           pValues + static_cast<ptrdiff_t>(nHeight - 1) * nWidth,
+                                           1, -static_cast<ptrdiff_t>(nWidth)),
+                    nHeight, nWidth, bFullScreen);
+    } else {
+        StretchOver(plat::CreateBitmapOver(nWidth, nHeight, pValues, nWidth, 1), nWidth, nHeight,
+                    bFullScreen);
+    }
+}
+
+void CVideoAtom::StretchOver(HBITMAP hBitmap, int nSourceWidth, int nSourceHeight,
+                             BOOL bFullScreen) {
     if (hBitmap == nullptr) {
         return;
     }

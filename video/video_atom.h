@@ -12,7 +12,7 @@
 // Threads. Everything here runs on the user-interface thread except AddFrame
 // (receive thread) and the decode thread's own work (DecodeThreadProc and
 // what it calls: the queue's TakeFrame, the decoder, the converter, the
-// snapshot, DrawFrame). The decoder, the buffers, the tables, m_streamInfo
+// snapshot, the drawing). The decoder, the buffers, the tables, m_streamInfo
 // and m_bReady are written only while no decode thread runs: StartVideo and
 // StopVideo end the thread, waiting for it, before they touch them. The
 // three flags the decode thread reads while the user-interface thread writes
@@ -79,23 +79,33 @@ protected:
     void EndDecodeThread();
 
     static DWORD DecodeThreadProc(LPVOID pParam);
-    // One frame of the decode thread's turn: the decode, both conversions,
-    // the snapshot when one is asked for, and the drawing. TRUE when a
-    // picture was drawn.
+    // One frame of the decode thread's turn: the decode, the conversion
+    // (the 24-bit picture too when a snapshot is asked for), the snapshot
+    // and the drawing. TRUE when a picture was drawn.
     BOOL DecodeFrame(const CFrame& frame);
     // Puts one picture of 5-6-5 values, rows bottom-up, on the screen: over
     // the client area, or turned a quarter turn clockwise over the whole
-    // screen in the full-screen view. Turns the rows top-down in place.
+    // screen in the full-screen view. Turns the rows top-down in place and
+    // copies them into a bitmap (turned into m_pRotateBuf first).
     void DrawFrame(int nWidth, int nHeight, WORD* pValues);
+    // DrawFrame's pixels on the screen from a picture already top-down, as
+    // the decode thread's turn makes it: nothing flipped, turned or copied,
+    // the picture is read where it lies, and only where the stretch samples.
+    void DrawTopDown(int nWidth, int nHeight, const WORD* pValues);
+    // Stretches the bitmap (its whole W x H) over the client area, or over
+    // the screen in the full-screen view, and deletes it; null draws nothing.
+    void StretchOver(HBITMAP hBitmap, int nSourceWidth, int nSourceHeight, BOOL bFullScreen);
 
     BOOL m_bReady = FALSE;     // decoder open, three buffers, tables built
     CFrameQueue m_frameQueue;  // m_frames and m_frameLock
     HANDLE m_hDecodeThread = nullptr;
     std::atomic<BOOL> m_bStopDecode{FALSE};
     H264Decoder* m_pDecoder = nullptr;
-    // Each 4 bytes per announced pixel. m_pYuvBuf takes the decoded picture
-    // and then the 5-6-5 picture drawn; m_pRgbBuf the bottom-up 24-bit
-    // picture, the snapshot's source; m_pRotateBuf the turned picture.
+    // Each 4 bytes per announced pixel. m_pYuvBuf takes the 5-6-5 picture
+    // drawn, top row first (the decoded planes are read where the decoder
+    // keeps them); m_pRgbBuf the bottom-up 24-bit picture when a snapshot is
+    // due, the snapshot's source; m_pRotateBuf the turned picture of
+    // DrawFrame (the turn's drawing reads the picture turned in place).
     std::unique_ptr<BYTE[]> m_pYuvBuf;
     std::unique_ptr<BYTE[]> m_pRgbBuf;
     std::unique_ptr<BYTE[]> m_pRotateBuf;

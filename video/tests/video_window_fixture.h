@@ -47,8 +47,16 @@ constexpr std::uint16_t kOwnerColour = 0xFFFF;
 class TestVideoAtom : public CVideoAtom {
 public:
     using CVideoAtom::CVideoAtom;
+    using CVideoAtom::DecodeFrame;
     using CVideoAtom::DrawFrame;
     int QueuedFrames() { return m_frameQueue.GetCount(); }
+    // The decoder and buffers of a stream format with no decode thread, so
+    // that the test's thread runs the turns itself.
+    void OpenWithoutThread(const StreamFormatInfo& info) {
+        m_streamInfo = info;
+        InitCodec(info);
+    }
+    void Close() { ReleaseCodec(); }
     int m_nTaps = 0;  // WM_LBUTTONDOWN dispatched to the window
 
 protected:
