@@ -70,6 +70,8 @@ def main(path):
     print("The same, paired: each iteration decodes the whole stream with libavcodec alone and"
           " with the turn,")
     print("in alternating order; medians over the iterations and then over the repetitions")
+    print("(today: the packed copy and the two calls; now: one pass, both pictures; 565: the"
+          " window's turn without a snapshot, the 5-6-5 picture alone)")
     print(f"{'size':>10} {'library':>8} {'copy/l':>7} {'today/l':>8} {'now/l':>7} {'565/l':>7}"
           f" {'today ns':>9} {'now ns':>7} {'565 ns':>7}")
     for s in SIZES:

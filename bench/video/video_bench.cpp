@@ -273,8 +273,8 @@ private:
 //   way 0: the wrapper's decode with its packed copy, nothing else;
 //   way 1: today's turn: the packed copy, I420ToBGR24, BGR24ToRGB565;
 //   way 2: the picture by reference and the one-pass conversion;
-//   way 3: the same for a turn without a snapshot due, which needs no
-//          24-bit picture: the 5-6-5 picture alone.
+//   way 3: the window's turn without a snapshot due, which needs no
+//          24-bit picture: the 5-6-5 picture alone, top row first.
 // The conversions' own share is timed inside the turn.
 class DecodeTurn {
 public:
@@ -311,9 +311,10 @@ public:
         if (H264DecoderDecodePicture(m_decoder, f.data(), Unpadded(f), m_width * m_height,
                                      &consumed, &pic)) {
             const auto start = Clock::now();
-            Converter().I420ToBGR24AndRGB565(pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV,
-                                             pic.nVStride, m_way == 2 ? m_rgbBuf.data() : nullptr,
-                                             rgb565, pic.nWidth, pic.nHeight);
+            Converter().I420ToBGR24AndRGB565(
+                pic.pY, pic.nYStride, pic.pU, pic.nUStride, pic.pV, pic.nVStride,
+                m_way == 2 ? m_rgbBuf.data() : nullptr, rgb565, pic.nWidth, pic.nHeight,
+                m_way == 3 ? CColorConverter::Rows::TopDown : CColorConverter::Rows::BottomUp);
             Count(start, pic.nWidth, pic.nHeight);
         }
     }

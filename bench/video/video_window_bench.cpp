@@ -1,22 +1,31 @@
-// The video window's decode thread per picture against the decoder alone.
+// The video window's decode thread per picture against the decoder alone,
+// today's plain turn beside the window's own, and the drawing of one
+// picture both ways.
 //
-// The turn is what the decode thread does for one frame, short of its 10 ms
-// pause: taking the frame from the queue, the decode, both conversions and
+// A turn is what the decode thread does for one frame, short of its 10 ms
+// pause: taking the frame from the queue, the decode, the conversions and
 // the drawing into the on-screen video window (480 x 640 screen, the window
 // where the main dialog puts it) through the headless presenter, and
-// deleting the frame. The decoder alone is the wrapper's decode of the same
-// frames in the same padded records. The drawing is timed once more on its
-// own for each picture, in the same pass, for its share of the turn.
+// deleting the frame. The plain turn is the same with the plain calls: the
+// packed copy of the decoded picture, I420ToBGR24, BGR24ToRGB565 and
+// DrawFrame (flip, bitmap copy, stretch). The window's turn reads the
+// decoded planes by reference, makes the 5-6-5 picture top row first in one
+// pass (no 24-bit picture: no snapshot is due) and draws it where it lies.
+// The decoder alone is the wrapper's decode by reference of the same frames
+// in the same padded records.
 //
-// Each pass runs every stream once through each of the two; passes are
+// Each pass runs every stream once through each of the three; passes are
 // interleaved and alternate their order, and the medians of the per-picture
-// means of the passes are printed with their ratios.
+// means of the passes are printed with their ratios. Then one 1280 x 720
+// picture is drawn over and over into the 480 x 342 window and over the
+// full screen, both ways in turn: medians of single drawings.
 //
 //   video_window_bench [passes]     (9 when not given)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +50,8 @@ double Micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+constexpr RECT kVideoRect{0, 40, 480, 382};  // the main dialog's place for it
+
 // The decode thread's work for one frame, done on the benchmark's thread.
 class BenchVideoAtom : public CVideoAtom {
 public:
@@ -55,65 +66,133 @@ public:
     }
     void Close() { ReleaseCodec(); }
 
-    // One turn; *pDraw receives the time of drawing the same picture again.
-    Clock::duration Turn(const Bytes& frame, int w, int h, Clock::duration* pDraw) {
+    Clock::duration Turn(const Bytes& frame) {
         AddFrame(0, frame.data(), static_cast<int>(frame.size()), 0, 0, FALSE);
         const Clock::time_point start = Clock::now();
         CFrame* pFrame = m_frameQueue.TakeFrame();
-        const BOOL drawn = DecodeFrame(*pFrame);
+        DecodeFrame(*pFrame);
         delete pFrame;
-        const Clock::duration turn = Clock::now() - start;
-        *pDraw = {};
-        if (drawn) {
-            const Clock::time_point drawStart = Clock::now();
-            DrawFrame(w, h, reinterpret_cast<WORD*>(m_pYuvBuf.get()));
-            *pDraw = Clock::now() - drawStart;
+        return Clock::now() - start;
+    }
+
+    Clock::duration PlainTurn(const Bytes& frame) {
+        AddFrame(0, frame.data(), static_cast<int>(frame.size()), 0, 0, FALSE);
+        const Clock::time_point start = Clock::now();
+        CFrame* pFrame = m_frameQueue.TakeFrame();
+        int consumed = 0, w = 0, h = 0;
+        const int nMax = m_streamInfo.width * m_streamInfo.height;
+        if (H264DecoderDecode(m_pDecoder, pFrame->m_pData, m_pYuvBuf.get(), pFrame->m_nSize, nMax,
+                              &consumed, &w, &h) == 1) {
+            BYTE* y = m_pYuvBuf.get();
+            BYTE* u = y + static_cast<size_t>(w) * h;
+            m_conv.I420ToBGR24(y, u, u + static_cast<size_t>(w) * h / 4, m_pRgbBuf.get(), w, h);
+            WORD* values = reinterpret_cast<WORD*>(m_pYuvBuf.get());
+            m_conv.BGR24ToRGB565(m_pRgbBuf.get(), values, w, h);
+            DrawFrame(w, h, values);
         }
-        return turn;
+        delete pFrame;
+        return Clock::now() - start;
+    }
+
+    // The last picture decoded (by either turn), top row first: the window's
+    // turn leaves it so, the plain one after its flip.
+    std::vector<WORD> LastPicture(int w, int h) const {
+        const WORD* values = reinterpret_cast<const WORD*>(m_pYuvBuf.get());
+        return std::vector<WORD>(values, values + static_cast<size_t>(w) * h);
+    }
+
+    // One drawing of the picture: DrawFrame of it bottom-up (restored
+    // before, untimed), or DrawTopDown of it as it is.
+    Clock::duration Draw(bool plain, const std::vector<WORD>& topDown, int w, int h) {
+        WORD* values = reinterpret_cast<WORD*>(m_pYuvBuf.get());
+        if (plain) {
+            for (int r = 0; r < h; ++r) {
+                std::memcpy(values + static_cast<size_t>(h - 1 - r) * w,
+                            topDown.data() + static_cast<size_t>(r) * w, sizeof(WORD) * w);
+            }
+        } else {
+            std::memcpy(values, topDown.data(), sizeof(WORD) * topDown.size());
+        }
+        const Clock::time_point start = Clock::now();
+        if (plain) {
+            DrawFrame(w, h, values);
+        } else {
+            DrawTopDown(w, h, values);
+        }
+        return Clock::now() - start;
     }
 };
 
 struct Stream {
     int width;
     int height;
-    std::vector<CFrame*> records;             // for the decoder alone, padded as queued
-    std::vector<Bytes> frames;                // for the turn, queued afresh each time
-    std::vector<double> decoder, turn, draw;  // per-picture means, one a pass
+    std::vector<CFrame*> records;              // for the decoder alone, padded as queued
+    std::vector<Bytes> frames;                 // for the turns, queued afresh each time
+    std::vector<double> decoder, plain, turn;  // per-picture means, one a pass
 };
 
 double DecoderPass(const Stream& s) {
-    std::vector<BYTE> out(static_cast<size_t>(s.width) * s.height * 4);
     H264Decoder* decoder = H264DecoderOpen();
     Clock::duration total{};
     for (const CFrame* f : s.records) {
-        int consumed = 0, w = 0, h = 0;
+        int consumed = 0;
+        H264Picture pic{};
         const Clock::time_point start = Clock::now();
-        H264DecoderDecode(decoder, f->m_pData, out.data(), f->m_nSize, s.width * s.height,
-                          &consumed, &w, &h);
+        H264DecoderDecodePicture(decoder, f->m_pData, f->m_nSize, s.width * s.height, &consumed,
+                                 &pic);
         total += Clock::now() - start;
     }
     H264DecoderClose(decoder);
     return Micros(total) / static_cast<double>(s.records.size());
 }
 
-void TurnPass(BenchVideoAtom& video, Stream& s) {
+double TurnPass(BenchVideoAtom& video, const Stream& s, bool plain) {
     video.Open(s.width, s.height);
-    Clock::duration turns{}, draws{};
+    Clock::duration turns{};
     for (const Bytes& f : s.frames) {
-        Clock::duration draw{};
-        turns += video.Turn(f, s.width, s.height, &draw);
-        draws += draw;
+        turns += plain ? video.PlainTurn(f) : video.Turn(f);
     }
     video.Close();
-    const double n = static_cast<double>(s.frames.size());
-    s.turn.push_back(Micros(turns) / n);
-    s.draw.push_back(Micros(draws) / n);
+    return Micros(turns) / static_cast<double>(s.frames.size());
 }
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Drawings of the stream's last picture in one view, both ways alternating.
+void DrawingRuns(BenchVideoAtom& video, const Stream& s, bool fullScreen, int runs) {
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    const CRect place = fullScreen ? CRect(0, 0, sw, sh) : CRect(kVideoRect);
+    video.MoveWindow(&place);
+    video.m_bFullScreen = fullScreen;
+    plat::RunUntilIdle();
+    video.Open(s.width, s.height);
+    for (const Bytes& f : s.frames) {
+        video.Turn(f);
+    }
+    const std::vector<WORD> picture = video.LastPicture(s.width, s.height);
+    std::vector<double> times[2];
+    for (int i = 0; i < runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool plain = (i + k) % 2 == 0;
+            times[plain ? 0 : 1].push_back(Micros(video.Draw(plain, picture, s.width, s.height)));
+        }
+        if (i % 16 == 15) {
+            plat::RunUntilIdle();  // the presenter takes the damage now and then
+        }
+    }
+    video.Close();
+    CRect client;
+    video.GetClientRect(&client);
+    const double today = Median(times[0]) / 1000, now = Median(times[1]) / 1000;
+    std::printf("%-12s %4dx%-4d %4dx%-4d %10.3f %8.3f %8.2f\n",
+                fullScreen ? "full screen" : "normal view", s.width, s.height, client.Width(),
+                client.Height(), today, now, today / now);
+    video.m_bFullScreen = FALSE;
+    video.MoveWindow(&kVideoRect);
 }
 
 }  // namespace
@@ -127,11 +206,10 @@ int main(int argc, char** argv) {
                    CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)),
                    nullptr, 0);
     BenchVideoAtom video(&owner);
-    video.Create(nullptr, L"Video", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 40, 480, 382),
-                 &owner, 236);
+    video.Create(nullptr, L"Video", WS_CHILD | WS_VISIBLE | WS_BORDER, kVideoRect, &owner, 236);
     plat::RunUntilIdle();
 
-    std::vector<Stream> streams = {{352, 288}, {704, 576}, {1280, 720}};
+    std::vector<Stream> streams = {{352, 288}, {704, 576}, {1280, 720}, {1920, 1080}};
     for (Stream& s : streams) {
         s.frames = LoadFixture(std::to_string(s.width) + "x" + std::to_string(s.height));
         if (s.frames.empty()) {
@@ -146,24 +224,45 @@ int main(int argc, char** argv) {
     }
     for (int pass = 0; pass < passes; ++pass) {
         for (Stream& s : streams) {
-            if (pass % 2 == 0) {
-                s.decoder.push_back(DecoderPass(s));
-                TurnPass(video, s);
-            } else {
-                TurnPass(video, s);
-                s.decoder.push_back(DecoderPass(s));
+            // Three orders in turn, so that none of the three always follows
+            // another.
+            for (int k = 0; k < 3; ++k) {
+                switch ((pass + k) % 3) {
+                    case 0:
+                        s.decoder.push_back(DecoderPass(s));
+                        break;
+                    case 1:
+                        s.plain.push_back(TurnPass(video, s, true));
+                        break;
+                    default:
+                        s.turn.push_back(TurnPass(video, s, false));
+                        break;
+                }
             }
         }
         plat::RunUntilIdle();
     }
 
-    std::printf("per picture, median of %d passes (us)\n", passes);
-    std::printf("%10s %9s %9s %11s %8s %10s\n", "size", "decoder", "turn", "turn/dec", "draw",
-                "draw/turn");
+    std::printf("turn per picture, median of %d passes (us); the decoder by reference alone\n",
+                passes);
+    std::printf("%10s %9s %9s %9s %11s %9s\n", "size", "decoder", "plain", "window", "plain/dec",
+                "window/dec");
     for (Stream& s : streams) {
-        const double dec = Median(s.decoder), turn = Median(s.turn), draw = Median(s.draw);
-        std::printf("%4dx%-5d %9.0f %9.0f %11.3f %8.0f %10.3f\n", s.width, s.height, dec, turn,
-                    turn / dec, draw, draw / turn);
+        const double dec = Median(s.decoder), plain = Median(s.plain), turn = Median(s.turn);
+        std::printf("%4dx%-5d %9.0f %9.0f %9.0f %11.3f %9.3f\n", s.width, s.height, dec, plain,
+                    turn, plain / dec, turn / dec);
+    }
+
+    std::printf(
+        "\ndrawing one picture, median of %d drawings (ms): DrawFrame (flip or turn, "
+        "bitmap copy, stretch) and the window's turn's drawing\n",
+        passes * 40);
+    std::printf("%-12s %9s %9s %10s %8s %8s\n", "view", "picture", "window", "plain", "window",
+                "ratio");
+    for (bool fullScreen : {false, true}) {
+        DrawingRuns(video, streams[2], fullScreen, passes * 40);
+    }
+    for (Stream& s : streams) {
         for (CFrame* f : s.records) {
             delete f;
         }
