@@ -13,6 +13,8 @@
 //   kalvon_demo play-headless SHOT.png
 //       the demo's session without a display: the viewer's main dialog,
 //       Play pressed, live video awaited, the device screen saved as PNG
+//   kalvon_demo soak --csv FILE --port PORT ...
+//       the same session kept going under load and sampled (soak.h)
 #include <SDL.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@
 
 #include "platform/base/code_page.h"
 #include "platform/testing/test_interface.h"
+#include "tools/demo/soak.h"
 #include "video/video_atom.h"
 #include "viewer/kalvon_app.h"
 #include "viewer/kalvon_dlg.h"
@@ -38,7 +41,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kalvon_demo store-server ADDRESS PORT USER CHANNEL < password\n"
                  "       kalvon_demo fit-zoom WIDTH HEIGHT\n"
-                 "       kalvon_demo play-headless SHOT.png\n");
+                 "       kalvon_demo play-headless SHOT.png\n"
+                 "       kalvon_demo soak --csv FILE --port PORT ...\n");
     return 2;
 }
 
@@ -162,6 +166,9 @@ int main(int argc, char** argv) {
     }
     if (command == "play-headless" && argc == 3) {
         return PlayHeadless(argv[2]);
+    }
+    if (command == "soak") {
+        return Soak(argc - 2, argv + 2);
     }
     return Usage();
 }
