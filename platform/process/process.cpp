@@ -186,8 +186,10 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     std::vector<std::string> args;
     size_t i = 0;
     const size_t n = line.size();
+    // The code page is asked for once, not at every byte of the line.
+    const UINT codePage = GetACP();
     auto copyChar = [&](std::string& out) {
-        if (plat::IsDBCSLeadByte(static_cast<BYTE>(line[i])) && i + 1 < n) {
+        if (plat::IsDBCSLeadByteEx(codePage, static_cast<BYTE>(line[i])) && i + 1 < n) {
             out += line[i++];
         }
         out += line[i++];
