@@ -26,6 +26,27 @@ Tables& GetTables() {
     return tables;
 }
 
+// Adds value to one of the tables unless its number is taken there; a
+// number given twice is said on the debug channel.
+template <typename T>
+bool AddOnce(std::map<int, T> Tables::*table, int id, T value, const char* kind) {
+    Tables& tables = GetTables();
+    std::lock_guard<std::mutex> hold(tables.lock);
+    if (!(tables.*table).emplace(id, std::move(value)).second) {
+        DebugPrintfA("resources: %s %d registered twice\n", kind, id);
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+const T* Lookup(std::map<int, T> Tables::*table, int id) {
+    Tables& tables = GetTables();
+    std::lock_guard<std::mutex> hold(tables.lock);
+    auto it = (tables.*table).find(id);
+    return it == (tables.*table).end() ? nullptr : &it->second;
+}
+
 std::uint32_t ReadLe32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -91,20 +112,11 @@ bool RegisterBitmapResource(int id, const std::uint8_t* dib, std::size_t size) {
         DebugPrintfA("resources: bitmap %d is not a 24-bit uncompressed bitmap\n", id);
         return false;
     }
-    Tables& tables = GetTables();
-    std::lock_guard<std::mutex> hold(tables.lock);
-    if (!tables.bitmaps.emplace(id, bitmap).second) {
-        DebugPrintfA("resources: bitmap %d registered twice\n", id);
-        return false;
-    }
-    return true;
+    return AddOnce(&Tables::bitmaps, id, bitmap, "bitmap");
 }
 
 const BitmapResource* FindBitmapResource(int id) {
-    Tables& tables = GetTables();
-    std::lock_guard<std::mutex> hold(tables.lock);
-    auto it = tables.bitmaps.find(id);
-    return it == tables.bitmaps.end() ? nullptr : &it->second;
+    return Lookup(&Tables::bitmaps, id);
 }
 
 const IconImage* IconResource::ImageFor(int size) const {
@@ -141,44 +153,23 @@ bool RegisterIconImage(int id, int width, int height, const std::uint8_t* rgba) 
 }
 
 const IconResource* FindIconResource(int id) {
-    Tables& tables = GetTables();
-    std::lock_guard<std::mutex> hold(tables.lock);
-    auto it = tables.icons.find(id);
-    return it == tables.icons.end() ? nullptr : &it->second;
+    return Lookup(&Tables::icons, id);
 }
 
 bool RegisterDialogTemplate(int id, DialogTemplate dialogTemplate) {
-    Tables& tables = GetTables();
-    std::lock_guard<std::mutex> hold(tables.lock);
-    if (!tables.dialogs.emplace(id, std::move(dialogTemplate)).second) {
-        DebugPrintfA("resources: dialog template %d registered twice\n", id);
-        return false;
-    }
-    return true;
+    return AddOnce(&Tables::dialogs, id, std::move(dialogTemplate), "dialog template");
 }
 
 const DialogTemplate* FindDialogTemplate(int id) {
-    Tables& tables = GetTables();
-    std::lock_guard<std::mutex> hold(tables.lock);
-    auto it = tables.dialogs.find(id);
-    return it == tables.dialogs.end() ? nullptr : &it->second;
+    return Lookup(&Tables::dialogs, id);
 }
 
 bool RegisterMenuTemplate(int id, MenuTemplate menuTemplate) {
-    Tables& tables = GetTables();
-    std::lock_guard<std::mutex> hold(tables.lock);
-    if (!tables.menus.emplace(id, std::move(menuTemplate)).second) {
-        DebugPrintfA("resources: menu template %d registered twice\n", id);
-        return false;
-    }
-    return true;
+    return AddOnce(&Tables::menus, id, std::move(menuTemplate), "menu template");
 }
 
 const MenuTemplate* FindMenuTemplate(int id) {
-    Tables& tables = GetTables();
-    std::lock_guard<std::mutex> hold(tables.lock);
-    auto it = tables.menus.find(id);
-    return it == tables.menus.end() ? nullptr : &it->second;
+    return Lookup(&Tables::menus, id);
 }
 
 int ResourceNumber(const void* name) {
