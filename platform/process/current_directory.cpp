@@ -12,9 +12,6 @@
 
 namespace {
 
-// Not a folder, as the platform says it of a path to a file.
-constexpr DWORD kErrorDirectory = 267;
-
 BOOL Enter(const std::filesystem::path& path) {
     if (path.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -25,7 +22,7 @@ BOOL Enter(const std::filesystem::path& path) {
     }
     const int err = errno;
     SetLastError(err == ENOENT    ? ERROR_FILE_NOT_FOUND
-                 : err == ENOTDIR ? kErrorDirectory
+                 : err == ENOTDIR ? ERROR_DIRECTORY
                  : err == EACCES  ? ERROR_ACCESS_DENIED
                                   : ERROR_PATH_NOT_FOUND);
     return FALSE;

@@ -21,6 +21,7 @@
 
 #include <filesystem>
 
+#include "platform/base/error_codes.h"
 #include "platform/base/win_types.h"
 #include "platform/threads/kernel_object.h"
 
@@ -33,31 +34,6 @@ using PHKEY = HKEY*;
 using REGSAM = DWORD;
 
 #define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000002u)))
-
-#ifndef ERROR_SUCCESS
-#define ERROR_SUCCESS 0L
-#endif
-#ifndef ERROR_FILE_NOT_FOUND
-#define ERROR_FILE_NOT_FOUND 2L
-#endif
-#ifndef ERROR_ACCESS_DENIED
-#define ERROR_ACCESS_DENIED 5L
-#endif
-#ifndef ERROR_INVALID_HANDLE
-#define ERROR_INVALID_HANDLE 6L
-#endif
-#ifndef ERROR_OUTOFMEMORY
-#define ERROR_OUTOFMEMORY 14L
-#endif
-#ifndef ERROR_INVALID_PARAMETER
-#define ERROR_INVALID_PARAMETER 87L
-#endif
-#ifndef ERROR_MORE_DATA
-#define ERROR_MORE_DATA 234L
-#endif
-#ifndef ERROR_REGISTRY_IO_FAILED
-#define ERROR_REGISTRY_IO_FAILED 1016L
-#endif
 
 #define REG_NONE 0u
 #define REG_SZ 1u
