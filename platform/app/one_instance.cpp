@@ -42,10 +42,11 @@ socklen_t InstanceAddress(const std::string& identity, sockaddr_un& addr) {
 // The running instance's answer: 'Y' when it has a shown top-level window
 // (then raised by its user-interface thread), 'N' otherwise.
 void AnswerLoop(int listener) {
-    while (!TheWindowSystem().instance.stop) {
+    const std::atomic<bool>& stop = TheWindowSystem().instance.stop;
+    while (!stop) {
         const int c = accept(listener, nullptr, nullptr);
         if (c < 0) {
-            if (TheWindowSystem().instance.stop)
+            if (stop)
                 return;
             continue;
         }
@@ -80,14 +81,15 @@ bool ClaimSingleInstance(const std::string& identity, int tries, int intervalMs)
     if (s < 0)
         return true;  // no way to tell: run
     if (bind(s, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(s, 4) == 0) {
-        if (TheWindowSystem().instance.socket >= 0) {
+        WindowSystem::Instance& held = TheWindowSystem().instance;
+        if (held.socket >= 0) {
             // A process holds one identity; a free one lets it run.
             close(s);
             return true;
         }
-        TheWindowSystem().instance.socket = s;
-        TheWindowSystem().instance.stop = false;
-        TheWindowSystem().instance.answering = std::thread(AnswerLoop, s);
+        held.socket = s;
+        held.stop = false;
+        held.answering = std::thread(AnswerLoop, s);
         return true;
     }
     close(s);
@@ -111,14 +113,15 @@ bool ClaimSingleInstance(const std::string& identity, int tries, int intervalMs)
 }
 
 void ReleaseSingleInstance() {
-    if (TheWindowSystem().instance.socket < 0)
+    WindowSystem::Instance& held = TheWindowSystem().instance;
+    if (held.socket < 0)
         return;
-    TheWindowSystem().instance.stop = true;
-    shutdown(TheWindowSystem().instance.socket, SHUT_RDWR);
-    if (TheWindowSystem().instance.answering.joinable())
-        TheWindowSystem().instance.answering.join();
-    close(TheWindowSystem().instance.socket);
-    TheWindowSystem().instance.socket = -1;
+    held.stop = true;
+    shutdown(held.socket, SHUT_RDWR);
+    if (held.answering.joinable())
+        held.answering.join();
+    close(held.socket);
+    held.socket = -1;
 }
 
 }  // namespace plat

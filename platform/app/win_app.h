@@ -11,7 +11,6 @@
 // InitInstance and, when that returns TRUE, runs the message loop until
 // WM_QUIT; ExitInstance gives the exit code. InitInstance returning FALSE
 // ends the program with ExitInstance's code and no loop.
-//
 #pragma once
 
 #include <string>
