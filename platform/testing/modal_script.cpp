@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/app/dialog.h"
+#include "platform/base/code_page.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/message_box.h"
 #include "platform/testing/test_interface.h"
@@ -12,13 +13,6 @@
 namespace plat {
 
 namespace {
-
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w)
-        s += c < 0x80 ? static_cast<char>(c) : '?';
-    return s;
-}
 
 bool TapCentre(HWND window) {
     CRect r;
@@ -90,11 +84,11 @@ ModalScript& ModalScript::Press(int vk) {
 }
 
 ModalScript& ModalScript::Type(std::wstring text) {
-    return Then("type \"" + Narrow(text) + "\"", [text] { TypeText(text); });
+    return Then("type \"" + WideToUtf8(text) + "\"", [text] { TypeText(text); });
 }
 
 ModalScript& ModalScript::ExpectMessageBox(std::wstring text) {
-    return Then("expect the box \"" + Narrow(text) + "\"", [text] {
+    return Then("expect the box \"" + WideToUtf8(text) + "\"", [text] {
         MessageBoxInfo info;
         if (!ActiveMessageBox(&info))
             ADD_FAILURE() << "no message box is open";
@@ -126,8 +120,8 @@ ModalScript& ModalScript::PickMenuItem(UINT id) {
         }
         for (std::size_t i = 0; i < menu.ids.size(); ++i) {
             if (menu.ids[i] == id) {
-                const RECT& r = menu.items[i];
-                plat::Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                const CPoint c = CRect(menu.items[i]).CenterPoint();
+                plat::Tap(c.x, c.y);
                 return;
             }
         }
