@@ -122,28 +122,35 @@ void AppendConverted(iconv_t cd, std::wstring_view wide, std::string& out, bool&
 
 std::string WideToCodePage(std::wstring_view wide, UINT codePage, bool* usedDefault) {
     std::string out;
-    bool used = false;
+    if (usedDefault != nullptr) {
+        *usedDefault = false;
+    }
+    if (wide.empty()) {
+        return out;
+    }
     if (codePage == CP_ACP) {
         codePage = GetACP();
     }
-    iconv_t cd = wide.empty() ? nullptr : Descriptor(IconvName(codePage), "WCHAR_T");
-    if (!wide.empty() && !Failed(cd)) {
-        out.reserve(wide.size() * 2);
-        // iconv takes the runs between the characters handled here.
-        size_t run = 0;
-        for (size_t i = 0; i < wide.size(); ++i) {
-            const wchar_t c = wide[i];
-            const bool tag = IsTagCharacter(c);
-            if (!tag && !(codePage == 1252 && IsCp1252Unassigned(c))) {
-                continue;
-            }
-            AppendConverted(cd, wide.substr(run, i - run), out, used);
-            out.push_back(tag ? '?' : static_cast<char>(c));
-            used = used || tag;
-            run = i + 1;
-        }
-        AppendConverted(cd, wide.substr(run), out, used);
+    iconv_t cd = Descriptor(IconvName(codePage), "WCHAR_T");
+    if (Failed(cd)) {
+        return out;
     }
+    out.reserve(wide.size() * 2);
+    bool used = false;
+    // iconv takes the runs between the characters handled here.
+    size_t run = 0;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const wchar_t c = wide[i];
+        const bool tag = IsTagCharacter(c);
+        if (!tag && !(codePage == 1252 && IsCp1252Unassigned(c))) {
+            continue;
+        }
+        AppendConverted(cd, wide.substr(run, i - run), out, used);
+        out.push_back(tag ? '?' : static_cast<char>(c));
+        used = used || tag;
+        run = i + 1;
+    }
+    AppendConverted(cd, wide.substr(run), out, used);
     if (usedDefault != nullptr) {
         *usedDefault = used;
     }
