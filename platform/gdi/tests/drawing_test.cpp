@@ -282,6 +282,47 @@ TEST_F(Drawing, ChildrenOverParentsAndHiddenWindowsGiveNoContext) {
     EXPECT_EQ(GetDC(gone), nullptr);
 }
 
+// A window's context as the source reads the screen where the window's
+// client area lies, into a bitmap or into another window.
+TEST_F(Drawing, BlitsFromAWindowReadItsPixelsOnTheScreen) {
+    SolidWnd red(RGB(255, 0, 0)), blue(RGB(0, 0, 255));
+    ASSERT_TRUE(red.CreateChild(&m_back, CRect(40, 60, 60, 80), 101));
+    ASSERT_TRUE(blue.CreateChild(&m_back, CRect(200, 300, 240, 340), 102));
+    plat::RunUntilIdle();
+    const std::uint16_t r = Rgb565(RGB(255, 0, 0)), b = Rgb565(RGB(0, 0, 255)),
+                        w = Rgb565(RGB(255, 255, 255));
+
+    // From two pixels above and left of the red window's client area: a
+    // white frame two pixels wide around its 20 x 20 pixels.
+    HDC from = GetDC(red.m_hWnd);
+    ASSERT_NE(from, nullptr);
+    HBITMAP copy = CreateBitmap(24, 24, 1, 16, nullptr);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, copy);
+    EXPECT_TRUE(BitBlt(mem, 0, 0, 24, 24, from, -2, -2, SRCCOPY));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    std::vector<std::uint16_t> expected;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            expected.push_back(x >= 2 && x < 22 && y >= 2 && y < 22 ? r : w);
+    EXPECT_EQ(Pixels(copy), expected);
+    DeleteObject(copy);
+
+    // Into the blue window: its top-left 10 x 10 pixels turn red.
+    HDC to = GetDC(blue.m_hWnd);
+    ASSERT_NE(to, nullptr);
+    EXPECT_TRUE(BitBlt(to, 0, 0, 10, 10, from, 5, 5, SRCCOPY));
+    EXPECT_EQ(plat::ReadPixel(200, 300), r);
+    EXPECT_EQ(plat::ReadPixel(209, 309), r);
+    EXPECT_EQ(plat::ReadPixel(210, 309), b);
+    EXPECT_EQ(plat::ReadPixel(209, 310), b);
+    ReleaseDC(blue.m_hWnd, to);
+    ReleaseDC(red.m_hWnd, from);
+    red.DestroyWindow();
+    blue.DestroyWindow();
+}
+
 // Fills its window's client area with a red picture, as fast as it can,
 // through GetDC from its own thread.
 class Painter {
