@@ -11,23 +11,20 @@ using plat::IntRect;
 namespace {
 
 // The pixels a blit reads: a memory context's bitmap, where it lies (see
-// CreateBitmapOver), or, under the screen lock already held, a window's
-// client area on the screen. Pixel (x, y) of the source is
-// px[(y + oy) * stride + (x + ox) * step].
+// CreateBitmapOver), or a copy of the screen. Pixel (x, y) of the source
+// is px[y * stride + x * step].
 struct BlitSource {
     const std::uint16_t* px = nullptr;
     int width = 0;
     int height = 0;
     std::ptrdiff_t stride = 0;
     std::ptrdiff_t step = 1;
-    int ox = 0;
-    int oy = 0;
 };
 
 // The source row that destination row py samples, or -1 outside the source.
 long long SourceRow(int py, const IntRect& dest, const BlitSource& s, int ys, int hd, int hsz) {
     const long long d = py - dest.top;
-    const long long sy = ys + ((2 * d + 1) * hsz) / (2LL * hd) + s.oy;
+    const long long sy = ys + ((2 * d + 1) * hsz) / (2LL * hd);
     return sy >= 0 && sy < s.height ? sy : -1;
 }
 
@@ -78,7 +75,7 @@ IntRect StretchInto(DrawTarget& t, int xd, int yd, int wd, int hd, const BlitSou
         int first = x.Width(), last = 0;
         for (int px = x.left; px < x.right; ++px) {
             const long long d = px - dest.left;
-            const long long sx = xs + ((2 * d + 1) * wsz) / (2LL * wd) + s.ox;
+            const long long sx = xs + ((2 * d + 1) * wsz) / (2LL * wd);
             if (sx < 0 || sx >= s.width)
                 continue;
             const int i = px - x.left;
@@ -123,44 +120,36 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     if (hdcDest == nullptr || hdcSrc == nullptr || rop != SRCCOPY || wDest <= 0 || hDest <= 0 ||
         wSrc <= 0 || hSrc <= 0)
         return FALSE;
-    if (hdcSrc->kind == DeviceContext::Kind::Window) {
-        // From the screen: copy the window's pixels first (under the lock),
-        // then blit from the copy.
-        std::vector<std::uint16_t> copy;
-        int w = 0, h = 0;
-        {
-            std::lock_guard<std::mutex> hold(plat::TheWindowSystem().screenLock);
-            DrawTarget st;
-            if (!plat::WindowTargetLocked(hdcSrc, st))
-                return FALSE;
-            plat::Screen& scr = plat::TheWindowSystem().screen;
-            copy = scr.pixels;
-            w = scr.width;
-            h = scr.height;
-            xSrc += st.ox;
-            ySrc += st.oy;
-        }
-        HBITMAP tmp = CreateBitmap(w, h, 1, 16, copy.data());
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, tmp);
-        BOOL r = StretchBlt(hdcDest, xDest, yDest, wDest, hDest, mem, xSrc, ySrc, wSrc, hSrc, rop);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(tmp);
-        return r;
-    }
     BlitSource s;
-    plat::GdiBitmap* b = hdcSrc->bitmap;
-    if (b->borrowed != nullptr) {
-        s.px = b->borrowed;
-        s.stride = b->rowStep;
-        s.step = b->columnStep;
+    std::vector<std::uint16_t> screen;
+    if (hdcSrc->kind == DeviceContext::Kind::Window) {
+        // From the screen: a copy taken under the lock, which drawing into
+        // the destination (perhaps a window too) takes again.
+        std::lock_guard<std::mutex> hold(plat::TheWindowSystem().screenLock);
+        DrawTarget st;
+        if (!plat::WindowTargetLocked(hdcSrc, st))
+            return FALSE;
+        plat::Screen& scr = plat::TheWindowSystem().screen;
+        screen = scr.pixels;
+        s.px = screen.data();
+        s.width = scr.width;
+        s.height = scr.height;
+        s.stride = scr.width;
+        xSrc += st.ox;
+        ySrc += st.oy;
     } else {
-        s.px = b->pixels.data();
-        s.stride = b->width;
+        const plat::GdiBitmap* b = hdcSrc->bitmap;
+        s.width = b->width;
+        s.height = b->height;
+        if (b->borrowed != nullptr) {
+            s.px = b->borrowed;
+            s.stride = b->rowStep;
+            s.step = b->columnStep;
+        } else {
+            s.px = b->pixels.data();
+            s.stride = b->width;
+        }
     }
-    s.width = b->width;
-    s.height = b->height;
     return plat::Draw(hdcDest, [&](DrawTarget& t) {
         return StretchInto(t, xDest, yDest, wDest, hDest, s, xSrc, ySrc, wSrc, hSrc);
     });
