@@ -68,8 +68,7 @@ std::uint16_t* BitmapPixels(HBITMAP bitmap, int* width, int* height) {
 
 HBITMAP CreateBitmapOver(int width, int height, const std::uint16_t* origin, std::ptrdiff_t rowStep,
                          std::ptrdiff_t columnStep) {
-    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
-        origin == nullptr)
+    if (!BitmapSizeAllowed(width, height) || origin == nullptr)
         return nullptr;
     auto* b = new GdiBitmap();
     b->width = width;
@@ -132,8 +131,7 @@ HBRUSH GetSysColorBrush(int nIndex) {
 }
 
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
-    if (nWidth <= 0 || nHeight <= 0 || nPlanes != 1 || nWidth > plat::kMaxBitmapSide ||
-        nHeight > plat::kMaxBitmapSide)
+    if (!plat::BitmapSizeAllowed(nWidth, nHeight) || nPlanes != 1)
         return nullptr;
     if (nBitCount == 24) {
         // Rows of 24-bit values, each padded to a 16-bit boundary.

@@ -46,8 +46,11 @@ struct GdiFont : HFONT__ {
     bool stock = false;
 };
 
-// The longest side of a bitmap.
-constexpr int kMaxBitmapSide = 16384;
+// The sizes a bitmap may have, whichever way it is made.
+inline bool BitmapSizeAllowed(int width, int height) {
+    constexpr int kLongestSide = 16384;
+    return width > 0 && height > 0 && width <= kLongestSide && height <= kLongestSide;
+}
 
 // The stock objects; never deleted.
 GdiBrush* StockBrush(int index);

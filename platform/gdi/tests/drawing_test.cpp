@@ -115,6 +115,11 @@ TEST(StretchBlt, SourceRectangleAndRefusals) {
     EXPECT_EQ(Pixels(b24), std::vector<std::uint16_t>{0xFC00});
     DeleteObject(b24);
     EXPECT_EQ(CreateBitmap(2, 2, 1, 8, nullptr), nullptr);
+    EXPECT_EQ(CreateBitmap(0, 2, 1, 16, nullptr), nullptr);
+    EXPECT_EQ(CreateBitmap(1, 16385, 1, 16, nullptr), nullptr);
+    HBITMAP longest = CreateBitmap(1, 16384, 1, 16, nullptr);
+    EXPECT_NE(longest, nullptr);
+    DeleteObject(longest);
 }
 
 // A picture stretched through memory contexts.
@@ -227,6 +232,9 @@ TEST(StretchBlt, FromABitmapOverTheCallersMemory) {
     EXPECT_EQ(plat::CreateBitmapOver(0, 1, &one, 1, 1), nullptr);
     EXPECT_EQ(plat::CreateBitmapOver(1, 1, nullptr, 1, 1), nullptr);
     EXPECT_EQ(plat::CreateBitmapOver(16385, 1, &one, 0, 0), nullptr);
+    HBITMAP longest = plat::CreateBitmapOver(16384, 1, &one, 0, 0);
+    EXPECT_NE(longest, nullptr);
+    DeleteObject(longest);
 }
 
 class Drawing : public HeadlessScreen {
