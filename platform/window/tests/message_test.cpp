@@ -1,5 +1,7 @@
 // Messages: map order and chaining, pre-translation, posting and
 // destruction, timers, paint coalescing.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -369,6 +371,39 @@ TEST_F(Posting, DestroyingAWindowAgainFromItsDestroyHandlerIsHarmless) {
     EXPECT_EQ(child.m_destroys, 1);
     EXPECT_EQ(top.m_hWnd, nullptr);
     EXPECT_EQ(child.m_hWnd, nullptr);
+}
+
+class WindowText : public HeadlessScreen {};
+
+// A window's text read into buffers of every size around its length: cut
+// to fit, always terminated, the units copied given back.
+TEST_F(WindowText, ReadIntoABufferIsCutToFitAndTerminated) {
+    SolidWnd w;
+    ASSERT_TRUE(w.CreateTop(CRect(0, 0, 10, 10)));
+    w.SetWindowText(L"abcd");
+    EXPECT_EQ(GetWindowTextLengthW(w.m_hWnd), 4);
+    for (int size = 1; size <= 6; ++size) {
+        SCOPED_TRACE(size);
+        const int expected = std::min(size - 1, 4);
+        wchar_t wide[8];
+        std::fill(std::begin(wide), std::end(wide), L'#');
+        EXPECT_EQ(GetWindowTextW(w.m_hWnd, wide, size), expected);
+        EXPECT_EQ(std::wstring(wide), std::wstring(L"abcd", static_cast<size_t>(expected)));
+        EXPECT_EQ(wide[size], L'#');
+        char narrow[8];
+        std::fill(std::begin(narrow), std::end(narrow), '#');
+        EXPECT_EQ(GetWindowTextA(w.m_hWnd, narrow, size), expected);
+        EXPECT_EQ(std::string(narrow), std::string("abcd", static_cast<size_t>(expected)));
+        EXPECT_EQ(narrow[size], '#');
+    }
+    // No room at all: nothing written.
+    wchar_t untouched = L'#';
+    EXPECT_EQ(GetWindowTextW(w.m_hWnd, &untouched, 0), 0);
+    EXPECT_EQ(untouched, L'#');
+    char untouchedA = '#';
+    EXPECT_EQ(GetWindowTextA(w.m_hWnd, &untouchedA, 0), 0);
+    EXPECT_EQ(untouchedA, '#');
+    w.DestroyWindow();
 }
 
 class ZOrder : public HeadlessScreen {};
