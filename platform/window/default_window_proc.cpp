@@ -1,6 +1,5 @@
 // What a window does with a message nobody handles.
-#include <algorithm>
-
+#include "platform/base/text_copy.h"
 #include "platform/window/detail/window_system.h"
 #include "platform/window/wnd.h"
 
@@ -18,16 +17,9 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 ShellActiveChanged();
             return TRUE;
         }
-        case WM_GETTEXT: {
-            auto* buf = reinterpret_cast<wchar_t*>(lParam);
-            const size_t max = static_cast<size_t>(wParam);
-            if (buf == nullptr || max == 0)
-                return 0;
-            const size_t n = std::min(w->text.size(), max - 1);
-            std::copy(w->text.begin(), w->text.begin() + static_cast<std::ptrdiff_t>(n), buf);
-            buf[n] = 0;
-            return static_cast<LRESULT>(n);
-        }
+        case WM_GETTEXT:
+            return static_cast<LRESULT>(CopyTextOut(w->text, reinterpret_cast<wchar_t*>(lParam),
+                                                    static_cast<size_t>(wParam)));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(w->text.size());
         case WM_PAINT: {

@@ -1,9 +1,8 @@
 // Questions about windows: whether one is there and shown, where it is,
 // its text, relatives and style, and which window lies under a point. The
 // ones that other threads may ask read under the screen lock there.
-#include <algorithm>
-
 #include "platform/base/code_page.h"
+#include "platform/base/text_copy.h"
 #include "platform/window/detail/window_tree.h"
 
 using plat::Lookup;
@@ -101,15 +100,10 @@ int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
 int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
     if (lpString == nullptr || nMaxCount <= 0)
         return 0;
-    lpString[0] = 0;
     const int n = GetWindowTextLengthW(hWnd);
     std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
     buf.resize(static_cast<size_t>(GetWindowTextW(hWnd, buf.data(), n + 1)));
-    std::string a = plat::WideToAnsi(buf);
-    const size_t k = std::min(a.size(), static_cast<size_t>(nMaxCount - 1));
-    std::copy(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(k), lpString);
-    lpString[k] = 0;
-    return static_cast<int>(k);
+    return plat::CopyTextOut(plat::WideToAnsi(buf), lpString, nMaxCount);
 }
 
 int GetWindowTextLengthW(HWND hWnd) {
