@@ -128,9 +128,8 @@ void ProcessMessage(MSG& msg) {
             RaiseInstance();
         return;
     }
-    if (msg.message == WM_PAINT || msg.message == WM_TIMER || msg.hwnd == nullptr) {
-        if (msg.hwnd != nullptr)
-            DispatchMessageW(&msg);
+    if (msg.message == WM_PAINT || msg.message == WM_TIMER) {
+        DispatchMessageW(&msg);
         return;
     }
     // From the target up through its parents, each may take the message.
