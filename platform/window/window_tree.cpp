@@ -143,6 +143,16 @@ using plat::WindowRecord;
 
 namespace {
 
+// Moves w just below a in the z-order list of siblings. Only a sibling
+// other than the window itself gives a place; any other window leaves the
+// order alone.
+void PlaceAfterSibling(std::vector<WindowRecord*>& list, WindowRecord* w, WindowRecord* a) {
+    if (a == w || std::find(list.begin(), list.end(), a) == list.end())
+        return;
+    std::erase(list, w);
+    list.insert(std::find(list.begin(), list.end(), a) + 1, w);
+}
+
 void DestroyRecord(const std::shared_ptr<WindowRecord>& rec) {
     plat::WindowSystem& ws = TheWindowSystem();
     const HWND h = rec->handle;
@@ -302,13 +312,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
                 } else if (v <= 0 && v >= -2) {
                     InsertTopLevelLocked(w, true);
                 } else if (WindowRecord* a = plat::LookupLocked(hWndInsertAfter)) {
-                    // Only a sibling other than the window itself gives a
-                    // place; any other window leaves the order alone.
-                    auto& list = ws.topLevels;
-                    if (a != w && std::find(list.begin(), list.end(), a) != list.end()) {
-                        std::erase(list, w);
-                        list.insert(std::find(list.begin(), list.end(), a) + 1, w);
-                    }
+                    PlaceAfterSibling(ws.topLevels, w, a);
                 }
             } else {
                 auto& list = w->parent->children;
@@ -319,9 +323,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
                 } else if (a == nullptr) {
                     std::erase(list, w);
                     list.insert(list.begin(), w);
-                } else if (a != w && std::find(list.begin(), list.end(), a) != list.end()) {
-                    std::erase(list, w);
-                    list.insert(std::find(list.begin(), list.end(), a) + 1, w);
+                } else {
+                    PlaceAfterSibling(list, w, a);
                 }
             }
         }
