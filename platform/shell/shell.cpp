@@ -3,6 +3,8 @@
 // metrics, full-screen flags and the display's orientation.
 #include "platform/shell/shell.h"
 
+#include <string>
+
 #include "platform/window/detail/window_system.h"
 #include "platform/window/painted_window.h"
 #include "platform/window/wnd.h"
@@ -31,6 +33,15 @@ RECT OkRectLocal() {
     return RECT{w - 2 * h, 0, w, h};
 }
 
+// The active window's caption as the shell shows it: its first 255
+// characters.
+std::wstring ActiveCaption() {
+    wchar_t caption[256] = {0};
+    if (HWND a = GetActiveWindow())
+        GetWindowTextW(a, caption, 256);
+    return caption;
+}
+
 bool ActiveWantsOk() {
     HWND a = GetActiveWindow();
     return a != nullptr && (GetWindowLongW(a, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) != 0;
@@ -54,11 +65,9 @@ protected:
         }
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(255, 255, 255));
-        wchar_t caption[256] = {0};
-        if (HWND a = GetActiveWindow())
-            GetWindowTextW(a, caption, 256);
+        const std::wstring caption = ActiveCaption();
         RECT text{textLeft, 0, client.right - 2 * h, client.bottom};
-        dc.DrawText(caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        dc.DrawText(caption.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (ActiveWantsOk()) {
             CRect face(OkRectLocal());
             face.DeflateRect(2, 2);
@@ -124,12 +133,8 @@ void CreateShellWindows() {
 void ShellActiveChanged() {
     WindowSystem& ws = TheWindowSystem();
     if (ws.desktop) {
-        if (ws.presenterOpen) {
-            wchar_t caption[256] = {0};
-            if (HWND a = GetActiveWindow())
-                GetWindowTextW(a, caption, 256);
-            ws.presenter->SetTitle(caption);
-        }
+        if (ws.presenterOpen)
+            ws.presenter->SetTitle(ActiveCaption());
         return;
     }
     if (ShellState().taskBar != nullptr)
