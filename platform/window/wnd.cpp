@@ -3,6 +3,7 @@
 #include "platform/window/detail/window_tree.h"
 
 using plat::Lookup;
+using plat::SafeWindowHandle;
 using plat::TheWindowSystem;
 using plat::WindowRecord;
 
@@ -114,14 +115,8 @@ HWND plat::SafeWindowHandle(const CWnd* w) {
     return w->m_hWnd;
 }
 
-namespace {
-HWND SafeHandle(const CWnd* w) {
-    return plat::SafeWindowHandle(w);
-}
-}  // namespace
-
 BOOL CWnd::IsWindowVisible() const {
-    return ::IsWindowVisible(SafeHandle(this));
+    return ::IsWindowVisible(SafeWindowHandle(this));
 }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
@@ -148,10 +143,10 @@ const CWnd CWnd::wndTopMost(HWND_TOPMOST);
 const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 void CWnd::GetWindowRect(LPRECT lpRect) const {
-    ::GetWindowRect(SafeHandle(this), lpRect);
+    ::GetWindowRect(SafeWindowHandle(this), lpRect);
 }
 void CWnd::GetClientRect(LPRECT lpRect) const {
-    ::GetClientRect(SafeHandle(this), lpRect);
+    ::GetClientRect(SafeWindowHandle(this), lpRect);
 }
 void CWnd::ClientToScreen(LPPOINT p) const {
     ::ClientToScreen(m_hWnd, p);
@@ -298,17 +293,17 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessage(m_hWnd, message, wParam, lParam);
 }
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::PostMessage(SafeHandle(this), message, wParam, lParam);
+    return ::PostMessage(SafeWindowHandle(this), message, wParam, lParam);
 }
 
 CDC* CWnd::GetDC() {
-    return CDC::FromHandle(::GetDC(SafeHandle(this)));
+    return CDC::FromHandle(::GetDC(SafeWindowHandle(this)));
 }
 
 int CWnd::ReleaseDC(CDC* pDC) {
     if (pDC == nullptr)
         return 0;
-    return ::ReleaseDC(SafeHandle(this), pDC->m_hDC);
+    return ::ReleaseDC(SafeWindowHandle(this), pDC->m_hDC);
 }
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
