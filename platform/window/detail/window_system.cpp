@@ -30,10 +30,6 @@ bool ParseScreenSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 void SizeScreen(int w, int h) {
     WindowSystem& ws = TheWindowSystem();
     std::lock_guard<std::mutex> hold(ws.screenLock);
