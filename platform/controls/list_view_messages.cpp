@@ -9,8 +9,9 @@
 
 namespace {
 
-// An 8-bit row record as the wide form, its text converted into text.
-LVITEMW Widen(const LVITEMA& a, std::wstring& text) {
+// An 8-bit row record as the wide form, its text converted into text;
+// without text the record's buffer is one to write into, and is not read.
+LVITEMW Widen(const LVITEMA& a, std::wstring* text) {
     LVITEMW w{};
     w.mask = a.mask;
     w.iItem = a.iItem;
@@ -19,8 +20,8 @@ LVITEMW Widen(const LVITEMA& a, std::wstring& text) {
     w.stateMask = a.stateMask;
     w.iImage = a.iImage;
     w.lParam = a.lParam;
-    if ((a.mask & LVIF_TEXT) != 0 && a.pszText != nullptr) {
-        text = plat::AnsiToWide(a.pszText);
+    if (text != nullptr && (a.mask & LVIF_TEXT) != 0 && a.pszText != nullptr) {
+        *text = plat::AnsiToWide(a.pszText);
     }
     return w;
 }
@@ -39,7 +40,7 @@ LRESULT CListCtrl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
                 return -1;
             }
             std::wstring text;
-            return InsertRow(Widen(*reinterpret_cast<const LVITEMA*>(lParam), text), &text);
+            return InsertRow(Widen(*reinterpret_cast<const LVITEMA*>(lParam), &text), &text);
         }
         case LVM_SETITEMW:
             return lParam != 0 && SetRow(*reinterpret_cast<const LVITEMW*>(lParam), nullptr);
@@ -48,7 +49,7 @@ LRESULT CListCtrl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
                 return FALSE;
             }
             std::wstring text;
-            return SetRow(Widen(*reinterpret_cast<const LVITEMA*>(lParam), text), &text);
+            return SetRow(Widen(*reinterpret_cast<const LVITEMA*>(lParam), &text), &text);
         }
         case LVM_SETITEMTEXTW:
         case LVM_SETITEMTEXTA: {
@@ -76,8 +77,8 @@ LRESULT CListCtrl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
             if (a == nullptr) {
                 return FALSE;
             }
-            std::wstring ignored, text;
-            LVITEMW wide = Widen(*a, ignored);
+            std::wstring text;
+            LVITEMW wide = Widen(*a, nullptr);
             if (!GetRow(wide, &text)) {
                 return FALSE;
             }

@@ -56,6 +56,17 @@ TEST_F(ListViewTest, TextsAndDataPerRowAndColumn) {
     char small[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(list.GetItemText(0, 0, small, 4), 3);
     EXPECT_STREQ(small, "row");
+    // The record's buffer is only written: what it held before, even
+    // without a terminator, is never read.
+    char unterminated[4] = {'x', 'x', 'x', 'x'};
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = 1;
+    item.pszText = unterminated;
+    item.cchTextMax = 4;
+    ASSERT_TRUE(list.GetItem(&item));
+    EXPECT_STREQ(unterminated, "ins");
+    EXPECT_EQ(item.lParam, 77);
 }
 
 TEST_F(ListViewTest, ColumnsAnswerThroughTheListAndItsHeader) {
