@@ -136,7 +136,6 @@ LRESULT CListCtrl::InsertRow(const LVITEMW& item, const std::wstring* text) {
     if ((m_exStyle & LVS_EX_CHECKBOXES) != 0 && plat::list_view::StateImage(row.state) == 0) {
         row.state |= INDEXTOSTATEIMAGEMASK(1);
     }
-    const bool inView = at < m_top + Measure().fullRows + 1;
     m_rows.insert(m_rows.begin() + at, std::move(row));
     for (int* index : {&m_focus, &m_anchor}) {
         if (*index >= at) {
@@ -149,7 +148,7 @@ LRESULT CListCtrl::InsertRow(const LVITEMW& item, const std::wstring* text) {
     if ((item.mask & LVIF_STATE) != 0 && (item.stateMask & item.state & LVIS_FOCUSED) != 0) {
         m_focus = at;
     }
-    RowsChanged(inView ? at : -1);
+    RowsChanged(at);
     return at;
 }
 
