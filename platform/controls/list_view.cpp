@@ -234,10 +234,7 @@ void CListCtrl::ChangeState(int row, UINT state, UINT mask, std::vector<Change>&
     if ((mask & LVIS_FOCUSED) != 0) {
         if ((state & LVIS_FOCUSED) != 0 && m_focus != row) {
             if (Valid(m_focus)) {
-                const int before = m_focus;
-                const UINT was = RowState(before);
-                m_focus = row;
-                changes.push_back(Change{before, was});
+                changes.push_back(Change{m_focus, RowState(m_focus)});
             }
             m_focus = row;
         } else if ((state & LVIS_FOCUSED) == 0 && m_focus == row) {
