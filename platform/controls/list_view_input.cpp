@@ -15,10 +15,6 @@ POINT PointOf(LPARAM lParam) {
     return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
 }
 
-bool Inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 }  // namespace
 
 std::optional<LRESULT> CListCtrl::Input(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -90,7 +86,7 @@ void CListCtrl::LeftDown(POINT p, WPARAM keys) {
         SetFocus();
     }
     const Layout layout = Measure();
-    if (layout.scrollBar && Inside(layout.bar, p)) {
+    if (layout.scrollBar && CRect(layout.bar).PtInRect(p)) {
         m_pointer = p;
         const VerticalScrollBar::Part part = m_scrollBar.HitTest(p);
         if (part == VerticalScrollBar::Part::None) {
@@ -117,7 +113,8 @@ void CListCtrl::LeftDown(POINT p, WPARAM keys) {
     const int row = RowAt(layout, p);
     const HWND self = m_hWnd;
     const bool doubleClick = m_doubleClicked;
-    if (row >= 0 && (m_exStyle & LVS_EX_CHECKBOXES) != 0 && Inside(CheckBoxRect(layout, row), p)) {
+    if (row >= 0 && (m_exStyle & LVS_EX_CHECKBOXES) != 0 &&
+        CRect(CheckBoxRect(layout, row)).PtInRect(p)) {
         ToggleCheck(row);
     } else {
         ClickRow(row, keys);
@@ -149,7 +146,7 @@ void CListCtrl::RightDown(POINT p, WPARAM keys) {
         SetFocus();
     }
     const Layout layout = Measure();
-    if (layout.scrollBar && Inside(layout.bar, p)) {
+    if (layout.scrollBar && CRect(layout.bar).PtInRect(p)) {
         return;
     }
     m_rightPressed = true;

@@ -196,8 +196,7 @@ private:
     }
     int ItemAt(POINT p) const {
         for (std::size_t i = 0; i < m_items.size(); ++i) {
-            const RECT r = ItemRect(static_cast<int>(i));
-            if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+            if (CRect(ItemRect(static_cast<int>(i))).PtInRect(p)) {
                 return static_cast<int>(i);
             }
         }
