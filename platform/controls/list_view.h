@@ -355,6 +355,9 @@ private:
     void LeftUp(POINT p);
     void RightDown(POINT p, WPARAM keys);
     void PointerMoved(POINT p);
+    // A part of the scroll bar held is let go: its repeat stops and it is
+    // drawn up again. False when none was held.
+    bool ReleaseScrollBar();
     void KeyDown(UINT key);
     void ClickRow(int row, WPARAM keys);
     void SelectOnly(int row);

@@ -40,11 +40,7 @@ std::optional<LRESULT> CListCtrl::Input(UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_CAPTURECHANGED:
             m_leftPressed = m_rightPressed = false;
-            if (m_scrollPressed != VerticalScrollBar::Part::None) {
-                m_scrollPressed = VerticalScrollBar::Part::None;
-                KillTimer(lv::kRepeatTimer);
-                InvalidateRect(&m_scrollBar.Rect(), FALSE);
-            }
+            ReleaseScrollBar();
             return 0;
         case WM_TIMER:
             if (wParam == lv::kRepeatTimer) {
@@ -125,11 +121,18 @@ void CListCtrl::LeftDown(POINT p, WPARAM keys) {
     }
 }
 
+bool CListCtrl::ReleaseScrollBar() {
+    if (m_scrollPressed == VerticalScrollBar::Part::None) {
+        return false;
+    }
+    m_scrollPressed = VerticalScrollBar::Part::None;
+    KillTimer(lv::kRepeatTimer);
+    InvalidateRect(&m_scrollBar.Rect(), FALSE);
+    return true;
+}
+
 void CListCtrl::LeftUp(POINT p) {
-    if (m_scrollPressed != VerticalScrollBar::Part::None) {
-        m_scrollPressed = VerticalScrollBar::Part::None;
-        KillTimer(lv::kRepeatTimer);
-        InvalidateRect(&m_scrollBar.Rect(), FALSE);
+    if (ReleaseScrollBar()) {
         return;
     }
     if (!m_leftPressed) {
