@@ -23,7 +23,7 @@ constexpr int kSeparatorHeight = 9;
 class MenuPopup : public PaintedWindow<> {
 public:
     MenuPopup(std::vector<MenuItem> items, UINT flags)
-        : m_items(std::move(items)), m_flags(flags) {}
+        : m_items(std::move(items)), m_flags(flags), m_itemHeight(FontLineHeight(Font()) + 6) {}
 
     static std::vector<MenuPopup*>& Open() {
         static std::vector<MenuPopup*> open;  // innermost last
@@ -176,8 +176,8 @@ private:
     static bool Pickable(const MenuItem& item) {
         return (item.flags & (MF_SEPARATOR | MF_POPUP | MF_GRAYED | MF_DISABLED)) == 0;
     }
-    static int Height(const MenuItem& item) {
-        return (item.flags & MF_SEPARATOR) != 0 ? kSeparatorHeight : FontLineHeight(Font()) + 6;
+    int Height(const MenuItem& item) const {
+        return (item.flags & MF_SEPARATOR) != 0 ? kSeparatorHeight : m_itemHeight;
     }
     bool Inside(POINT p) const {
         CRect client;
@@ -247,6 +247,9 @@ private:
 
     std::vector<MenuItem> m_items;  // as the menu was when it opened
     UINT m_flags;
+    // The height of an item other than a separator, measured once: every
+    // move of the pointer looks for the item under it.
+    int m_itemHeight;
     int m_hot = -1;
     bool m_pressed = false;  // a button went down on the menu
     bool m_dragged = false;  // the pointer moved with a button held
