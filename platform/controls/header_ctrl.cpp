@@ -104,20 +104,24 @@ int CHeaderCtrl::ItemAt(int x) const {
     return -1;
 }
 
-LRESULT CHeaderCtrl::Insert(int position, const HDITEMW& item, const std::wstring* text) {
-    Item made;
+void CHeaderCtrl::Apply(Item& to, const HDITEMW& item, const std::wstring* text) {
     if ((item.mask & HDI_TEXT) != 0) {
-        made.text = text != nullptr ? *text : (item.pszText != nullptr ? item.pszText : L"");
+        to.text = text != nullptr ? *text : (item.pszText != nullptr ? item.pszText : L"");
     }
     if ((item.mask & HDI_WIDTH) != 0) {
-        made.width = std::max(item.cxy, 0);
+        to.width = std::max(item.cxy, 0);
     }
     if ((item.mask & HDI_FORMAT) != 0) {
-        made.format = item.fmt;
+        to.format = item.fmt;
     }
     if ((item.mask & HDI_LPARAM) != 0) {
-        made.data = item.lParam;
+        to.data = item.lParam;
     }
+}
+
+LRESULT CHeaderCtrl::Insert(int position, const HDITEMW& item, const std::wstring* text) {
+    Item made;
+    Apply(made, item, text);
     const int count = static_cast<int>(m_items.size());
     const int at = std::clamp(position, 0, count);
     m_items.insert(m_items.begin() + at, std::move(made));
@@ -153,19 +157,7 @@ BOOL CHeaderCtrl::Set(int position, const HDITEMW& item, const std::wstring* tex
     if (position < 0 || position >= static_cast<int>(m_items.size())) {
         return FALSE;
     }
-    Item& it = m_items[static_cast<std::size_t>(position)];
-    if ((item.mask & HDI_TEXT) != 0) {
-        it.text = text != nullptr ? *text : (item.pszText != nullptr ? item.pszText : L"");
-    }
-    if ((item.mask & HDI_WIDTH) != 0) {
-        it.width = std::max(item.cxy, 0);
-    }
-    if ((item.mask & HDI_FORMAT) != 0) {
-        it.format = item.fmt;
-    }
-    if ((item.mask & HDI_LPARAM) != 0) {
-        it.data = item.lParam;
-    }
+    Apply(m_items[static_cast<std::size_t>(position)], item, text);
     Invalidate(TRUE);
     return TRUE;
 }

@@ -115,6 +115,9 @@ private:
     };
     int ItemAt(int x) const;
     RECT ItemRect(int index) const;
+    // What the record's mask names goes into the item; text, when given,
+    // in place of the record's own.
+    static void Apply(Item& to, const HDITEMW& item, const std::wstring* text);
     LRESULT Insert(int position, const HDITEMW& item, const std::wstring* text);
     BOOL Get(int position, HDITEMW& item, std::wstring* text) const;
     BOOL Set(int position, const HDITEMW& item, const std::wstring* text);
