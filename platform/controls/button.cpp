@@ -157,11 +157,7 @@ void CButton::PaintPlain(HDC dc, const RECT& rect) {
             plat::DrawFrame(dc, rect, plat::kControlFrame);
             face = RECT{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
         }
-        if (m_pressed) {
-            plat::DrawFrame(dc, face, plat::kEdgeShadow);
-        } else {
-            plat::DrawRaisedEdge(dc, face);
-        }
+        plat::DrawButtonEdge(dc, face, m_pressed);
     } else {
         plat::FillColour(dc, rect, m_pressed ? plat::kControlPressed : plat::kControlFace);
         plat::DrawFrame(dc, rect, plat::kControlFrame);

@@ -140,6 +140,14 @@ void DrawSunkenEdge(HDC dc, const RECT& r) {
                  kControlFace);
 }
 
+void DrawButtonEdge(HDC dc, const RECT& r, bool pushed) {
+    if (pushed) {
+        DrawFrame(dc, r, kEdgeShadow);
+    } else {
+        DrawRaisedEdge(dc, r);
+    }
+}
+
 void DrawFrame(HDC dc, const RECT& r, COLORREF colour) {
     if (r.right <= r.left || r.bottom <= r.top) {
         return;

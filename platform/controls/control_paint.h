@@ -53,8 +53,12 @@ void DrawArrowGlyph(HDC dc, const RECT& box, bool pointsUp);
 // The tick of a check mark, seven pixels square, centred in box.
 void DrawTickGlyph(HDC dc, const RECT& box, COLORREF colour);
 // Two pixels of 3-D edge inside rect: a raised face (a button, a header
-// item), or a sunken one (a check box, a pressed button).
+// item), or a sunken one (a check box).
 void DrawRaisedEdge(HDC dc, const RECT& rect);
 void DrawSunkenEdge(HDC dc, const RECT& rect);
+// The edge of a desktop button's face (a push button, a header item, a
+// scroll bar's arrow and thumb): raised, or pushed in while pressed, a
+// one-pixel shadow frame.
+void DrawButtonEdge(HDC dc, const RECT& rect, bool pushed);
 
 }  // namespace plat

@@ -288,11 +288,7 @@ void CHeaderCtrl::Paint(CPaintDC& dc, const CRect& client) {
             continue;
         }
         const bool pushed = static_cast<int>(i) == m_pressed && m_pressedInside;
-        if (pushed) {
-            plat::DrawFrame(dc, r, plat::kEdgeShadow);
-        } else {
-            plat::DrawRaisedEdge(dc, r);
-        }
+        plat::DrawButtonEdge(dc, r, pushed);
         // A pushed item's text moves with it, a pixel down and right.
         const int shift = pushed ? 1 : 0;
         const RECT text{r.left + kTextMargin + shift, r.top + shift, r.right - kTextMargin + shift,

@@ -14,11 +14,7 @@ constexpr int kMinimumThumb = 8;
 
 void DrawButtonFace(HDC dc, const RECT& r, bool pressed) {
     FillColour(dc, r, kControlFace);
-    if (pressed) {
-        DrawFrame(dc, r, kEdgeShadow);
-    } else {
-        DrawRaisedEdge(dc, r);
-    }
+    DrawButtonEdge(dc, r, pressed);
 }
 
 }  // namespace
