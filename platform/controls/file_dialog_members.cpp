@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/win_app.h"
+#include "platform/base/text_copy.h"
 #include "platform/controls/file_dialog.h"
 
 namespace {
@@ -29,9 +30,7 @@ CFileDialogT<Ch>::CFileDialogT(BOOL bOpenFileDialog, const Ch* lpszDefExt, const
     m_ofn.nMaxFile = MAX_PATH;
     m_ofn.nFilterIndex = 1;
     if (lpszFileName != nullptr) {
-        const std::size_t n = std::min<std::size_t>(Length(lpszFileName), MAX_PATH - 1);
-        std::copy(lpszFileName, lpszFileName + n, m_szFileName);
-        m_szFileName[n] = 0;
+        plat::CopyTextOut(std::basic_string<Ch>(lpszFileName), m_szFileName, MAX_PATH);
     }
     if (lpszDefExt != nullptr) {
         m_strDefExt = lpszDefExt;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/base/code_page.h"
+#include "platform/base/text_copy.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/file_system_dialog.h"
 #include "platform/resources/resources.h"
@@ -222,13 +223,9 @@ LPITEMIDLIST Browse(BrowseInfo* info) {
     if (browser.DoModal() != IDOK || browser.m_chosen.empty()) {
         return nullptr;
     }
-    if (info->pszDisplayName != nullptr) {
-        const fs::path name =
-            browser.m_chosen.has_relative_path() ? browser.m_chosen.filename() : browser.m_chosen;
-        std::basic_string<Ch> text = PathText<Ch>(name);
-        text.resize(std::min<std::size_t>(text.size(), MAX_PATH - 1));
-        std::memcpy(info->pszDisplayName, text.c_str(), (text.size() + 1) * sizeof(Ch));
-    }
+    const fs::path name =
+        browser.m_chosen.has_relative_path() ? browser.m_chosen.filename() : browser.m_chosen;
+    CopyTextOut(PathText<Ch>(name), info->pszDisplayName, MAX_PATH);
     return MakeItem(browser.m_chosen);
 }
 
