@@ -280,17 +280,16 @@ std::vector<Filter> ParseFilters(const Ch* filter) {
     if (filter == nullptr) {
         return out;
     }
-    const auto wide = [](const Ch* s) { return WideText(s); };
     for (const Ch* p = filter; *p != 0;) {
         Filter f;
-        f.description = wide(p);
+        f.description = WideText(p);
         p += std::char_traits<Ch>::length(p) + 1;
         if (*p == 0) {
             f.patterns = {L"*"};
             out.push_back(f);
             break;
         }
-        f.patterns = SplitPatterns(wide(p));
+        f.patterns = SplitPatterns(WideText(p));
         p += std::char_traits<Ch>::length(p) + 1;
         out.push_back(f);
     }
