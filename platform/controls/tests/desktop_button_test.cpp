@@ -6,15 +6,12 @@
 #include "platform/app/win_app.h"
 #include "platform/controls/button.h"
 #include "platform/controls/control_paint.h"
+#include "platform/controls/tests/control_test_parent.h"
 #include "platform/testing/test_interface.h"
 
 namespace {
 
-COLORREF OnScreen(COLORREF c) {
-    const std::uint16_t p = plat::ToRgb565(c);
-    const int r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-    return RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
-}
+using control_test::OnScreen;
 
 TEST(DesktopButtonTest, RaisedSunkenAndDefault) {
     setenv("PLAT_SCREEN", "714x515", 1);
