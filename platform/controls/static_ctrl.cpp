@@ -30,12 +30,7 @@ std::optional<LRESULT> CStatic::Handle(UINT message, WPARAM wParam, LPARAM lPara
 void CStatic::Paint(CPaintDC& dc, const CRect& client) {
     ::SetTextColor(dc, plat::kFieldText);
     ::SetBkMode(dc, TRANSPARENT);
-    HBRUSH brush = plat::AskControlColour(this, dc, WM_CTLCOLORSTATIC);
-    if (brush != nullptr) {
-        ::FillRect(dc, &client, brush);
-    } else {
-        plat::FillColour(dc, client, plat::kControlFace);
-    }
+    plat::FillControlBackground(this, dc, client, WM_CTLCOLORSTATIC, plat::kControlFace);
     CStringW text;
     GetWindowText(text);
     if (!text.IsEmpty()) {
