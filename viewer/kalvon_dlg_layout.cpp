@@ -45,17 +45,6 @@ constexpr UINT kChannelBitmaps[32] = {
     IDB_CHANNEL_31, IDB_CHANNEL_32,
 };
 
-// A button with its bitmap and no caption; null when it cannot be
-// allocated, and then no window is made.
-CSkinButton* MakeButton(CWnd* parent, UINT bitmap, const RECT& rect, UINT id, int show) {
-    auto* button = new (std::nothrow) CSkinButton(static_cast<int>(bitmap), 2);
-    if (button != nullptr) {
-        button->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, parent, id);
-        button->ShowWindow(show);
-    }
-    return button;
-}
-
 // Every page of four channels stands on the same four places: the upper
 // row reads 4p + 1, 4p + 2, the lower 4p + 3, 4p + 4.
 const RECT& ChannelPlace(const MainLayout& layout, int channel) {
@@ -79,27 +68,24 @@ void CKalvonDlg::CreateControls() {
 
     for (int i = 0; i < 6; ++i) {
         m_pButtons[i] =
-            MakeButton(this, kButtons[i].bitmap, layout.bar[i], kButtons[i].id, SW_SHOW);
+            MakeSkinButton(this, kButtons[i].bitmap, layout.bar[i], kButtons[i].id, SW_SHOW);
     }
     for (int i = 6; i < 16; ++i) {
         const int column = (i - 6) / 2;
         const int row = (i - 6) % 2;
-        m_pButtons[i] =
-            MakeButton(this, kButtons[i].bitmap, layout.grid[row][column], kButtons[i].id, SW_SHOW);
+        m_pButtons[i] = MakeSkinButton(this, kButtons[i].bitmap, layout.grid[row][column],
+                                       kButtons[i].id, SW_SHOW);
     }
     for (int page = 0; page < 8; ++page) {
         for (int k : {4 * page, 4 * page + 2, 4 * page + 1, 4 * page + 3}) {
-            m_pChannelButtons[k] =
-                MakeButton(this, kChannelBitmaps[k], ChannelPlace(layout, k),
-                           IDC_CHANNEL_FIRST + static_cast<UINT>(k), page == 0 ? SW_SHOW : SW_HIDE);
+            m_pChannelButtons[k] = MakeSkinButton(this, kChannelBitmaps[k], ChannelPlace(layout, k),
+                                                  IDC_CHANNEL_FIRST + static_cast<UINT>(k),
+                                                  page == 0 ? SW_SHOW : SW_HIDE);
         }
     }
 
-    m_pStatusText = new (std::nothrow) CSkinStatic(static_cast<int>(IDB_TITLE));
-    if (m_pStatusText != nullptr) {
-        m_pStatusText->Create(L"", WS_CHILD | WS_VISIBLE, layout.status, this, IDC_STATUS);
-        m_pStatusText->ShowWindow(SW_SHOW);
-    }
+    m_pStatusText =
+        MakeSkinStatic(this, IDB_TITLE, L"", WS_CHILD | WS_VISIBLE, layout.status, IDC_STATUS);
 
     m_pVideo = new (std::nothrow) CVideoAtom(this);
     if (m_pVideo != nullptr) {

@@ -130,12 +130,9 @@ void CSetDialog::CreateControls() {
                              &m_pUserCombo,    nullptr,         &m_pChannelCombo};
     const DWORD comboStyles[6] = {list, editable, editable, editable, 0, list};
     for (int i = 0; i < 6; ++i) {
-        m_pLabels[i] = new (std::nothrow) CSkinStatic(static_cast<int>(IDB_LABEL));
-        if (m_pLabels[i] != nullptr) {
-            m_pLabels[i]->Create(*labelTexts[i], WS_CHILD | WS_VISIBLE | SS_RIGHT, layout.labels[i],
-                                 this, IDC_SET_LABEL_FIRST + static_cast<UINT>(i));
-            m_pLabels[i]->ShowWindow(SW_SHOW);
-        }
+        m_pLabels[i] =
+            MakeSkinStatic(this, IDB_LABEL, *labelTexts[i], WS_CHILD | WS_VISIBLE | SS_RIGHT,
+                           layout.labels[i], IDC_SET_LABEL_FIRST + static_cast<UINT>(i));
         const UINT id = IDC_SET_HISTORY + static_cast<UINT>(i);
         if (combos[i] == nullptr) {
             m_pPasswordEdit = Make<CEdit>(this, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_PASSWORD,

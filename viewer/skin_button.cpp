@@ -1,5 +1,7 @@
 #include "viewer/skin_button.h"
 
+#include <new>
+
 #include "platform/shell/shell.h"
 #include "viewer/skin_draw.h"
 #include "viewer/skin_metrics.h"
@@ -93,4 +95,14 @@ HBRUSH CSkinButton::OnCtlColor(CDC*, CWnd*, UINT) {
 
 BOOL CSkinButton::OnEraseBkgnd(CDC*) {
     return TRUE;
+}
+
+CSkinButton* MakeSkinButton(CWnd* pParent, UINT nBitmapID, const RECT& rect, UINT nID,
+                            int nCmdShow) {
+    auto* button = new (std::nothrow) CSkinButton(static_cast<int>(nBitmapID), 2);
+    if (button != nullptr) {
+        button->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, pParent, nID);
+        button->ShowWindow(nCmdShow);
+    }
+    return button;
 }

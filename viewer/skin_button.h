@@ -34,3 +34,9 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// A button of the bitmap without a caption (style 2), made as above and
+// shown with nCmdShow; null when it cannot be allocated, and then no
+// window is made.
+CSkinButton* MakeSkinButton(CWnd* pParent, UINT nBitmapID, const RECT& rect, UINT nID,
+                            int nCmdShow);

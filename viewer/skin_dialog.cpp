@@ -1,7 +1,5 @@
 #include "viewer/skin_dialog.h"
 
-#include <new>
-
 #include "platform/shell/shell.h"
 #include "viewer/kalvon_ids.h"
 #include "viewer/kalvon_resources.h"
@@ -36,16 +34,8 @@ LRESULT CSkinDialog::OnActivate(WPARAM, LPARAM) {
 }
 
 void CSkinDialog::MakeTitleBar(const CString& title, const RECT& strip, const RECT& close) {
-    m_pTitleBar = new (std::nothrow) CSkinStatic(static_cast<int>(IDB_TITLE));
-    if (m_pTitleBar != nullptr) {
-        m_pTitleBar->Create(title, WS_CHILD | WS_VISIBLE, strip, this, IDC_TITLE);
-        m_pTitleBar->ShowWindow(SW_SHOW);
-    }
-    m_pTitleButton = new (std::nothrow) CSkinButton(static_cast<int>(IDB_CLOSE), 2);
-    if (m_pTitleButton != nullptr) {
-        m_pTitleButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, close, this, IDC_CLOSE);
-        m_pTitleButton->ShowWindow(SW_SHOW);
-    }
+    m_pTitleBar = MakeSkinStatic(this, IDB_TITLE, title, WS_CHILD | WS_VISIBLE, strip, IDC_TITLE);
+    m_pTitleButton = MakeSkinButton(this, IDB_CLOSE, close, IDC_CLOSE, SW_SHOW);
 }
 
 void CSkinDialog::HideShellBars() {

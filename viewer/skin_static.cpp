@@ -1,5 +1,7 @@
 #include "viewer/skin_static.h"
 
+#include <new>
+
 #include "platform/shell/shell.h"
 #include "viewer/skin_draw.h"
 #include "viewer/skin_metrics.h"
@@ -45,4 +47,14 @@ void CSkinStatic::OnPaint() {
     rect.top += LabelTextOffset(GetSystemMetrics(SM_CYSCREEN));
     dc.DrawText(text, text.GetLength(), &rect, GetStyle() & (SS_CENTER | SS_RIGHT));
     dc.SelectObject(previous);
+}
+
+CSkinStatic* MakeSkinStatic(CWnd* pParent, UINT nBitmapID, const CString& text, DWORD dwStyle,
+                            const RECT& rect, UINT nID) {
+    auto* label = new (std::nothrow) CSkinStatic(static_cast<int>(nBitmapID));
+    if (label != nullptr) {
+        label->Create(text, dwStyle, rect, pParent, nID);
+        label->ShowWindow(SW_SHOW);
+    }
+    return label;
 }

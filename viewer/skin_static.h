@@ -28,3 +28,8 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// A label over the bitmap, made as above and shown; null when it cannot be
+// allocated, and then no window is made.
+CSkinStatic* MakeSkinStatic(CWnd* pParent, UINT nBitmapID, const CString& text, DWORD dwStyle,
+                            const RECT& rect, UINT nID);
