@@ -14,6 +14,7 @@
 namespace {
 
 using livetest::LiveDialogTest;
+using viewer_test::ScreenRect;
 using Lines = std::vector<std::string>;
 using Texts = std::vector<std::wstring>;
 
@@ -50,12 +51,6 @@ std::set<int> Range(int first, int last) {
         r.insert(i);
     }
     return r;
-}
-
-CRect WindowRect(const CWnd* w) {
-    CRect rc;
-    w->GetWindowRect(&rc);
-    return rc;
 }
 
 TEST_F(LiveDialogTest, EachCameraButtonSendsStopItsCodeAndStop400msLater) {
@@ -273,7 +268,7 @@ TEST_F(LiveDialogTest, TheFullScreenViewTurnsThePictureAndTapsBringTheControlsBa
     auto isFull = [&] {
         EXPECT_TRUE(dlg.m_bFullScreen);
         EXPECT_TRUE(dlg.m_pVideo->m_bFullScreen);
-        EXPECT_EQ(WindowRect(dlg.m_pVideo), CRect(0, 0, cx, cy));
+        EXPECT_EQ(ScreenRect(dlg.m_pVideo), CRect(0, 0, cx, cy));
         for (CSkinButton* b : dlg.m_pButtons) {
             EXPECT_FALSE(b->IsWindowVisible());
         }
@@ -281,13 +276,13 @@ TEST_F(LiveDialogTest, TheFullScreenViewTurnsThePictureAndTapsBringTheControlsBa
         EXPECT_FALSE(dlg.m_pTitleButton->IsWindowVisible());
         EXPECT_FALSE(dlg.m_pStatusText->IsWindowVisible());
         for (CSkinButton* b : dlg.m_pChannelButtons) {
-            EXPECT_EQ(WindowRect(b), CRect(1000, 1000, 1000, 1000));
+            EXPECT_EQ(ScreenRect(b), CRect(1000, 1000, 1000, 1000));
         }
     };
     auto isNormal = [&] {
         EXPECT_FALSE(dlg.m_bFullScreen);
         EXPECT_FALSE(dlg.m_pVideo->m_bFullScreen);
-        EXPECT_EQ(WindowRect(dlg.m_pVideo), videoRect);
+        EXPECT_EQ(ScreenRect(dlg.m_pVideo), videoRect);
         EXPECT_EQ(CRect(dlg.m_rcVideo), videoRect);
         for (CSkinButton* b : dlg.m_pButtons) {
             EXPECT_TRUE(b->IsWindowVisible());
@@ -295,7 +290,7 @@ TEST_F(LiveDialogTest, TheFullScreenViewTurnsThePictureAndTapsBringTheControlsBa
         EXPECT_TRUE(dlg.m_pTitleBar->IsWindowVisible());
         EXPECT_TRUE(dlg.m_pStatusText->IsWindowVisible());
         for (int i = 0; i < 32; ++i) {
-            EXPECT_EQ(WindowRect(dlg.m_pChannelButtons[i]), channelRects[size_t(i)]) << i;
+            EXPECT_EQ(ScreenRect(dlg.m_pChannelButtons[i]), channelRects[size_t(i)]) << i;
         }
         EXPECT_EQ(ShownChannels(dlg), Range(4, 7));  // the page shown before
     };
@@ -304,9 +299,9 @@ TEST_F(LiveDialogTest, TheFullScreenViewTurnsThePictureAndTapsBringTheControlsBa
         .Then("where everything stands",
               [&] {
                   for (CSkinButton* b : dlg.m_pChannelButtons) {
-                      channelRects.push_back(WindowRect(b));
+                      channelRects.push_back(ScreenRect(b));
                   }
-                  videoRect = WindowRect(dlg.m_pVideo);
+                  videoRect = ScreenRect(dlg.m_pVideo);
               })
         .TapItem(IDC_FULLSCREEN)
         .Then("not before video", [&] { EXPECT_FALSE(dlg.m_bFullScreen); })

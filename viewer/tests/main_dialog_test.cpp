@@ -15,6 +15,7 @@
 
 namespace {
 
+using viewer_test::TextOf;
 using viewer_test::ViewerTest;
 
 class MainDialog : public ViewerTest {
@@ -25,14 +26,6 @@ protected:
         ViewerTest::TearDown();
     }
 };
-
-CString WindowText(CWnd* w) {
-    CString text;
-    if (w != nullptr) {
-        w->GetWindowText(text);
-    }
-    return text;
-}
 
 TEST_F(MainDialog, AFreshViewerShowsItsFirstChannelsAnEmptyStatusAndPlay) {
     // The dialog detects the device's language before it reads any text.
@@ -51,8 +44,8 @@ TEST_F(MainDialog, AFreshViewerShowsItsFirstChannelsAnEmptyStatusAndPlay) {
                   }
                   EXPECT_EQ(dlg.m_nChannelCount, 32);
                   EXPECT_EQ(dlg.m_pButtons[0]->m_nBitmapID, static_cast<int>(IDB_PLAY));
-                  EXPECT_EQ(WindowText(dlg.m_pTitleBar), CString(L" Pelmora 1.0.1"));
-                  EXPECT_EQ(WindowText(dlg.m_pStatusText), CString());
+                  EXPECT_EQ(TextOf(dlg.m_pTitleBar), CString(L" Pelmora 1.0.1"));
+                  EXPECT_EQ(TextOf(dlg.m_pStatusText), CString());
                   EXPECT_EQ(dlg.m_nLanguage, 2);
                   EXPECT_EQ(m_app.m_setText.m_strTitleText, CString(L"Lan2"));
                   // The whole screen, with the shell's bars and the input

@@ -51,16 +51,6 @@ constexpr UINT kGrid[5][2] = {
 };
 constexpr UINT kBar[6] = {IDC_PLAY, IDC_CAPTURE, IDC_FULLSCREEN, IDC_SWITCH, IDC_SET, IDC_EXIT};
 
-const Example* ThisScreen() {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    for (const Example& e : kExamples) {
-        if (e.width == w && e.height == h) {
-            return &e;
-        }
-    }
-    return nullptr;
-}
-
 CRect Cell(const Example& e, int column, int row) {
     const Span& x = e.columns[static_cast<size_t>(column)];
     const Span& y = row == 0 ? e.row1 : e.row2;
@@ -70,7 +60,7 @@ CRect Cell(const Example& e, int column, int row) {
 class MainLayout : public viewer_test::ViewerTest {};
 
 TEST_F(MainLayout, ControlsStandWhereTheWorkedExamplesPutThem) {
-    const Example* e = ThisScreen();
+    const Example* e = viewer_test::ExampleForThisScreen(kExamples);
     ASSERT_NE(e, nullptr) << "no worked example for this screen";
     CKalvonDlg dlg;
     plat::ModalScript script;

@@ -14,8 +14,8 @@
 #include "platform/controls/control_paint.h"
 #include "platform/testing/modal_script.h"
 #include "platform/testing/test_interface.h"
-#include "viewer/history_text.h"
 #include "viewer/config.h"
+#include "viewer/history_text.h"
 #include "viewer/kalvon_app.h"
 #include "viewer/reg_string.h"
 #include "viewer/set_dialog.h"
@@ -59,13 +59,9 @@ inline CString History(int index) {
     return Get(HistoryValueName(index));
 }
 
-inline CString TextOf(const CWnd* control) {
-    CString text;
-    if (control != nullptr) {
-        control->GetWindowText(text);
-    }
-    return text;
-}
+using viewer_test::ScreenRect;
+using viewer_test::TextOf;
+
 inline std::vector<CString> Items(const CComboBox* combo) {
     std::vector<CString> items;
     for (int i = 0; combo != nullptr && i < combo->GetCount(); ++i) {
@@ -74,11 +70,6 @@ inline std::vector<CString> Items(const CComboBox* combo) {
         items.push_back(item);
     }
     return items;
-}
-inline CRect ScreenRect(const CWnd* w) {
-    CRect r;
-    w->GetWindowRect(&r);
-    return r;
 }
 
 // Opens a drop-down by a tap on its field and taps the list's row of

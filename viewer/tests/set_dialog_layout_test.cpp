@@ -54,16 +54,6 @@ const Example kExamples[] = {
      {19, 480, 230, 530}},
 };
 
-const Example* ThisScreen() {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    for (const Example& e : kExamples) {
-        if (e.width == w && e.height == h) {
-            return &e;
-        }
-    }
-    return nullptr;
-}
-
 class SetDialogLayout : public SetDialogTest {};
 
 TEST_F(SetDialogLayout, TheLayoutFormulasGiveTheWorkedExamples) {
@@ -86,7 +76,7 @@ TEST_F(SetDialogLayout, TheLayoutFormulasGiveTheWorkedExamples) {
 }
 
 TEST_F(SetDialogLayout, ControlsStandWhereTheWorkedExamplesPutThem) {
-    const Example* e = ThisScreen();
+    const Example* e = viewer_test::ExampleForThisScreen(kExamples);
     ASSERT_NE(e, nullptr) << "no worked example for this screen";
     CSetDialog dlg;
     plat::ModalScript script;

@@ -1,6 +1,6 @@
-// What the main dialog's tests share: a headless screen, the viewer's
-// application object, and a folder of their own for config.txt and the
-// device's files.
+// What the viewer's dialog tests share: a headless screen, the viewer's
+// application object, a folder of their own for config.txt and the
+// device's files, and a few readings of windows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,12 +11,42 @@
 #include <sstream>
 #include <string>
 
+#include "platform/shell/shell.h"
 #include "platform/testing/test_interface.h"
 #include "viewer/config.h"
 #include "viewer/kalvon_app.h"
 #include "viewer/kalvon_dlg.h"
 
 namespace viewer_test {
+
+// A window's text; empty for a control that is missing.
+inline CString TextOf(const CWnd* w) {
+    CString text;
+    if (w != nullptr) {
+        w->GetWindowText(text);
+    }
+    return text;
+}
+
+// A window's rectangle on the screen.
+inline CRect ScreenRect(const CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    return r;
+}
+
+// The worked example of a table for the screen this process runs on (the
+// screen size is fixed for a process); null when the table has none.
+template <class Example, size_t N>
+const Example* ExampleForThisScreen(const Example (&examples)[N]) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    for (const Example& e : examples) {
+        if (e.width == w && e.height == h) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
 
 class ViewerTest : public ::testing::Test {
 protected:
