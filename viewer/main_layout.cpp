@@ -37,12 +37,11 @@ MainLayout ComputeMainLayout(int width, int height) {
     MainLayout layout{};
     float s[7];
     s[0] = 0.0f;
-    s[1] = u;
-    for (int i = 2; i <= 6; ++i) {
+    for (int i = 1; i <= 6; ++i) {
         s[i] = s[i - 1] + u;
     }
     for (int i = 0; i < 6; ++i) {
-        layout.bar[i] = Rect(i == 0 ? 0 : I(s[i]), I(y), I(s[i + 1]), height);
+        layout.bar[i] = Rect(I(s[i]), I(y), I(s[i + 1]), height);
     }
 
     // Columns G apart, a double gap after the second and the fifth.
