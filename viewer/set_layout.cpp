@@ -34,8 +34,7 @@ SetDialogLayout ComputeSetDialogLayout(int width, int height) {
         const int y = firstRow + i * (rowHeight + rowGap);
         layout.labels[i] = RECT{margin, y, fieldLeft, y + rowHeight};
         layout.fields[i] = RECT{fieldLeft, y, width - margin, y + rowHeight};
-        layout.dropped[i] =
-            RECT{fieldLeft, y, fieldLeft + (width - 2 * margin - labelWidth), y + 5 * rowHeight};
+        layout.dropped[i] = RECT{fieldLeft, y, width - margin, y + 5 * rowHeight};
     }
     const int yb = firstRow + 6 * (rowHeight + rowGap);
     layout.ok = RECT{margin, yb, margin + buttonWidth, yb + buttonHeight};
