@@ -113,7 +113,7 @@ protected:
     }
     static std::string Label(const CBrantelDlg& dlg) {
         CString text;
-        const_cast<CStatic&>(dlg.m_staticInstalledSize).GetWindowText(text);
+        dlg.m_staticInstalledSize.GetWindowText(text);
         return text.str();
     }
 
