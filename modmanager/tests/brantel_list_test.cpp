@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "modmanager/tests/brantel_fixture.h"
+#include "modmanager/tests/brantel_points.h"
 #include "platform/controls/menu.h"
 
 namespace {
@@ -19,8 +20,7 @@ void ClickHeading(CBrantelDlg& dlg, int column) {
         ADD_FAILURE() << "no heading " << column;
         return;
     }
-    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    header->ClientToScreen(&p);
+    const POINT p = brantel_test::ScreenCentre(*header, r);
     plat::Tap(p.x, p.y);
 }
 
@@ -29,9 +29,7 @@ POINT RowCentre(CBrantelDlg& dlg, int row) {
     RECT r{};
     if (!dlg.m_listModules.GetItemRect(row, &r, LVIR_LABEL))
         ADD_FAILURE() << "no row " << row;
-    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    dlg.m_listModules.ClientToScreen(&p);
-    return p;
+    return brantel_test::ScreenCentre(dlg.m_listModules, r);
 }
 
 // What the desktop's clipboard holds (the headless presenter keeps it).
@@ -253,19 +251,12 @@ TEST_F(ListCommands, TheRightClickMenuShowsTheFiltersAndRunsThePickOnceItHasClos
     // The marks of the three filter items, in the order installed,
     // waiting, system.
     auto marks = [] {
-        std::vector<bool> m;
         plat::PopupMenuInfo menu;
         if (!plat::ActivePopupMenu(&menu)) {
             ADD_FAILURE() << "no menu is open";
-            return m;
+            return std::vector<bool>();
         }
-        for (UINT id : {ID_SHOW_INSTALLED, ID_SHOW_UNINSTALLED, ID_SHOW_SYSTEM_MODULE}) {
-            for (size_t i = 0; i < menu.ids.size(); ++i) {
-                if (menu.ids[i] == id)
-                    m.push_back(menu.checked[i]);
-            }
-        }
-        return m;
+        return brantel_test::FilterMarks(menu);
     };
     CommandLog dlg;
     std::vector<Row> before;

@@ -26,6 +26,7 @@
 
 #include "modmanager/brantel_app.h"
 #include "modmanager/brantel_dlg.h"
+#include "modmanager/tests/brantel_points.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/message_box.h"
 #include "platform/testing/test_interface.h"
@@ -110,12 +111,8 @@ protected:
             }
             Say(items);
             std::string marks = "marks";
-            for (UINT id : {ID_SHOW_INSTALLED, ID_SHOW_UNINSTALLED, ID_SHOW_SYSTEM_MODULE}) {
-                for (size_t i = 0; i < menu.ids.size(); ++i) {
-                    if (menu.ids[i] == id)
-                        marks += menu.checked[i] ? " 1" : " 0";
-                }
-            }
+            for (bool mark : brantel_test::FilterMarks(menu))
+                marks += mark ? " 1" : " 0";
             Say(marks);
             // Timers come after the paints, the menu's too.
             SetTimer(kMenuShotTimer, 1);
@@ -149,16 +146,14 @@ private:
         for (int c = 0; header != nullptr && c < header->GetItemCount(); ++c) {
             RECT r{};
             header->GetItemRect(c, &r);
-            POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            header->ClientToScreen(&p);
+            const POINT p = brantel_test::ScreenCentre(*header, r);
             line += " heading" + Numbers(c, p.x, p.y);
         }
         for (int row = 0; row < m_listModules.GetItemCount(); ++row) {
             const RECT r = plat::ListViewCheckBoxRect(m_listModules, row);
             if (r.right <= r.left)
                 continue;
-            POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            m_listModules.ClientToScreen(&p);
+            const POINT p = brantel_test::ScreenCentre(m_listModules, r);
             line += " check" + Numbers(row, p.x, p.y);
         }
         Say(line);
