@@ -187,10 +187,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The writes, each on a fresh object as the viewer makes them.
     for (const Write& w : writes) {
-        const Entries before = Load();
+        Entries before;
         {
             CIniFile file(Path());
             FUZZ_CHECK(file.Load());
+            before = file.Entries();
             FUZZ_CHECK(file.SetValue(w.section, w.key, w.value));
         }
         if (!RewritesAsRead(before) || !FileCanHold(w.section, w.key, w.value))
