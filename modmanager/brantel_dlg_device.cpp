@@ -33,9 +33,6 @@ const char kSnapshotTaken[] = "Take the screen snapshot successfully.";
 const char kExportFolderTitle[] = "Please select the export folder:";
 const char kSnapshotFolderTitle[] = "Please select the output folder for screen snapshot:";
 
-const char kInstalledText[] = "Yes";
-const char kWaitingText[] = "No";
-
 const UINT kConfirmation = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/base/mbstring.h"
 #include "platform/base/code_page.h"
+#include "platform/base/mbstring.h"
 
 const char g_szSystemPrefix[] = "net_rim_";
 const int g_nSystemPrefixLen = static_cast<int>(std::strlen(g_szSystemPrefix));
@@ -137,7 +137,8 @@ bool IsModuleShown(const ModuleInfo& record, BOOL showInstalled, BOOL showUninst
 std::array<CString, 4> ModuleCellTexts(const ModuleInfo& record) {
     CString size;
     size.Format("%d", static_cast<int>(record.dwSize));
-    return {record.strName, record.strVersion, size, record.bInstalled ? "Yes" : "No"};
+    return {record.strName, record.strVersion, size,
+            record.bInstalled ? kInstalledText : kWaitingText};
 }
 
 CString InstalledSizeText(DWORD installedSize) {

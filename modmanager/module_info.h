@@ -74,8 +74,13 @@ bool RemoveModule(ModuleArray& modules, DWORD& installedSize, const char* name);
 bool IsModuleShown(const ModuleInfo& record, BOOL showInstalled, BOOL showUninstalled,
                    BOOL showSystem);
 
+// The "Installed" cell of an installed and of a waiting record; the device
+// operations pick their rows by exactly these texts.
+inline constexpr char kInstalledText[] = "Yes";
+inline constexpr char kWaitingText[] = "No";
+
 // The four cell texts of a shown record: name, version, the size with
-// "%d", and "Yes" or "No" for installed or waiting.
+// "%d", and kInstalledText or kWaitingText.
 std::array<CString, 4> ModuleCellTexts(const ModuleInfo& record);
 
 // The installed-size label: whole kilobytes, truncated, as "%d KB".
