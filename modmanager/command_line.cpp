@@ -35,15 +35,14 @@ PasswordOption AppendPasswordOption(CString& commandLine, const CString& passwor
     if (password.IsEmpty()) {
         return PASSWORD_NOT_GIVEN;
     }
-    if (password.Find('"') >= 0) {
+    // A double quote would end the option early; a lead byte alone at the
+    // end would take the closing quote.
+    if (password.Find('"') >= 0 || EndsInLoneLeadByte(password)) {
         return PASSWORD_REFUSED;
     }
     // Backslashes count only where they stand before a quote; the closing
     // quote is the one place here. Doubling them there keeps them literal.
     // A trail byte of a double-byte character is no backslash.
-    if (EndsInLoneLeadByte(password)) {
-        return PASSWORD_REFUSED;  // it would take the closing quote
-    }
     int trailing = 0;
     for (int i = 0; i < password.GetLength(); ++i) {
         if (plat::IsDBCSLeadByte(static_cast<BYTE>(password[i]))) {
