@@ -24,6 +24,7 @@ extern "C" {
 #include "serverlink/tcp_client_ce.h"
 #include "serverlink/tests/link_test_support.h"
 #include "serverlink/tests/sim_process.h"
+#include "tools/h264enc/camera_scene.h"
 #include "tools/h264enc/h264_encoder.h"
 
 namespace {
@@ -113,13 +114,14 @@ struct Decoder {
 };
 
 // The least mean difference of a decoded picture from the channel's
-// painting at any frame number.
+// painting at any frame number. One scene paints them all: making it is
+// what a painting costs most.
 double DistanceToChannel(const Decoder& d, int channel) {
     std::vector<BYTE> y(d.luma.size()), u(d.luma.size() / 4), v(d.luma.size() / 4);
+    const h264enc::CameraScene scene(d.width, d.height);
     double best = 1e9;
     for (int idx = 0; idx < 256; ++idx) {
-        h264enc::PaintPicture(channel, idx, d.width, d.height, y.data(), d.width, u.data(),
-                              v.data(), d.width / 2);
+        scene.Paint(channel, idx, y.data(), d.width, u.data(), v.data(), d.width / 2);
         long long sum = 0;
         for (size_t i = 0; i < y.size(); ++i)
             sum += std::abs(int(y[i]) - int(d.luma[i]));
