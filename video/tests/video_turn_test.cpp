@@ -18,29 +18,6 @@
 
 namespace {
 
-// Each frame's picture as the plain decode gives it, or none, from a
-// decoder opened for the stream.
-std::vector<std::optional<vtest::Picture>> PlainDecodes(const std::vector<Bytes>& frames) {
-    std::vector<std::optional<vtest::Picture>> pictures;
-    H264Decoder* decoder = H264DecoderOpen();
-    EXPECT_NE(decoder, nullptr);
-    Bytes out(static_cast<size_t>(H264PackedSize(1920, 1088)));
-    for (Bytes frame : frames) {
-        const int size = static_cast<int>(frame.size());
-        frame.resize(frame.size() + H264_INPUT_PADDING, 0);
-        int consumed = 0, w = 0, h = 0;
-        if (decoder != nullptr && H264DecoderDecode(decoder, frame.data(), out.data(), size,
-                                                    1920 * 1088, &consumed, &w, &h) == 1) {
-            const auto n = static_cast<ptrdiff_t>(H264PackedSize(w, h));
-            pictures.push_back(vtest::Picture{w, h, Bytes(out.begin(), out.begin() + n)});
-        } else {
-            pictures.push_back(std::nullopt);
-        }
-    }
-    H264DecoderClose(decoder);
-    return pictures;
-}
-
 class TurnTest : public vtest::VideoWindowTest {
 protected:
     void SetUp() override {
@@ -63,7 +40,7 @@ TEST_F(TurnTest, TheTurnLeavesTheScreenAndTheSnapshotsOfThePlainPath) {
         const std::vector<Bytes> frames = LoadFixture(name);
         ASSERT_FALSE(frames.empty());
         // Decoded before the window's decoder opens: one may be open at a time.
-        const std::vector<std::optional<vtest::Picture>> pictures = PlainDecodes(frames);
+        const std::vector<std::optional<vtest::Picture>> pictures = vtest::DecodeEach(frames);
         const auto first = std::find_if(pictures.begin(), pictures.end(),
                                         [](const auto& p) { return p.has_value(); });
         ASSERT_NE(first, pictures.end());

@@ -141,24 +141,34 @@ bool Eventually(const std::function<bool()>& cond) {
     return false;
 }
 
-std::vector<Picture> DecodeAll(const std::vector<Bytes>& frames) {
-    std::vector<Picture> pictures;
+std::vector<std::optional<Picture>> DecodeEach(const std::vector<Bytes>& frames) {
+    std::vector<std::optional<Picture>> pictures;
     H264Decoder* decoder = H264DecoderOpen();
-    if (decoder == nullptr) {
-        return pictures;
-    }
-    Bytes out(1920 * 1088 * 2);
+    EXPECT_NE(decoder, nullptr);
+    Bytes out(static_cast<size_t>(H264PackedSize(1920, 1088)));
     for (Bytes frame : frames) {
         const int size = static_cast<int>(frame.size());
         frame.resize(frame.size() + H264_INPUT_PADDING, 0);
         int consumed = 0, w = 0, h = 0;
-        if (H264DecoderDecode(decoder, frame.data(), out.data(), size, 1920 * 1088, &consumed, &w,
-                              &h) == 1) {
-            const auto n = static_cast<size_t>(H264PackedSize(w, h));
+        if (decoder != nullptr && H264DecoderDecode(decoder, frame.data(), out.data(), size,
+                                                    1920 * 1088, &consumed, &w, &h) == 1) {
+            const auto n = static_cast<ptrdiff_t>(H264PackedSize(w, h));
             pictures.push_back(Picture{w, h, Bytes(out.begin(), out.begin() + n)});
+        } else {
+            pictures.push_back(std::nullopt);
         }
     }
     H264DecoderClose(decoder);
+    return pictures;
+}
+
+std::vector<Picture> DecodeAll(const std::vector<Bytes>& frames) {
+    std::vector<Picture> pictures;
+    for (std::optional<Picture>& p : DecodeEach(frames)) {
+        if (p) {
+            pictures.push_back(std::move(*p));
+        }
+    }
     return pictures;
 }
 

@@ -100,8 +100,11 @@ struct Picture {
     int height = 0;
     Bytes packed;  // 4:2:0 as the decoder wrapper gives it
 };
-// Every picture the stream gives a freshly opened decoder, frame by frame
-// (the window's own decoder must not be open meanwhile).
+// What a freshly opened decoder gives for each frame of the stream, in
+// order: its picture, or none (the window's own decoder must not be open
+// meanwhile).
+std::vector<std::optional<Picture>> DecodeEach(const std::vector<Bytes>& frames);
+// The pictures of DecodeEach alone.
 std::vector<Picture> DecodeAll(const std::vector<Bytes>& frames);
 // The bottom-up 24-bit picture of the converter.
 Bytes ToBgr24(const Picture& picture);
