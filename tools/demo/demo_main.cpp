@@ -27,6 +27,7 @@
 
 #include "platform/base/code_page.h"
 #include "platform/testing/test_interface.h"
+#include "tools/demo/demo_session.h"
 #include "tools/demo/soak.h"
 #include "video/video_atom.h"
 #include "viewer/kalvon_app.h"
@@ -118,20 +119,17 @@ int PlayHeadless(const char* shot) {
     CKalvonApp app;
     CKalvonDlg dlg;
     const Clock::time_point start = Clock::now();
-    Clock::time_point last = start, shown{};
+    Clock::time_point shown{};
+    demo::RealTimeClock clock;
     bool pressed = false, saved = false;
     // Each idle moment of the dialog's loop: the timers follow real time,
     // Play is tapped once, and the screen is saved a moment after the
     // first picture.
     plat::SetIdleHook([&] {
+        clock.Follow();
         const Clock::time_point now = Clock::now();
-        plat::AdvanceClock(
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
-        last = now;
         if (!pressed) {
-            CRect play;
-            dlg.GetDlgItem(IDC_PLAY)->GetWindowRect(&play);
-            plat::Tap(play.CenterPoint().x, play.CenterPoint().y);
+            demo::TapMiddle(*dlg.GetDlgItem(IDC_PLAY));
             pressed = true;
         } else if (shown == Clock::time_point{} && PictureShown(dlg)) {
             shown = now;

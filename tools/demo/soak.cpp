@@ -35,6 +35,7 @@
 #include "platform/base/debug_output.h"
 #include "platform/base/device_folders.h"
 #include "platform/testing/test_interface.h"
+#include "tools/demo/demo_session.h"
 #include "tools/demo/soak_report.h"
 #include "video/video_atom.h"
 #include "viewer/kalvon_app.h"
@@ -184,9 +185,7 @@ private:
     void TapItem(UINT id) {
         CWnd* item = m_dlg.GetDlgItem(id);
         if (item != nullptr && item->IsWindowVisible()) {
-            CRect rc;
-            item->GetWindowRect(&rc);
-            plat::Tap(rc.CenterPoint().x, rc.CenterPoint().y);
+            demo::TapMiddle(*item);
         }
     }
     bool Connected() const {
@@ -227,9 +226,7 @@ bool Session::Step(double t) {
         // the video has ended it (which needs video since the last
         // connection attempt, so it may take a few taps).
         if (t >= m_leaveFullScreen) {
-            CRect rc;
-            m_dlg.m_pVideo->GetWindowRect(&rc);
-            plat::Tap(rc.CenterPoint().x, rc.CenterPoint().y);
+            demo::TapMiddle(*m_dlg.m_pVideo);
             m_leaveFullScreen = t + 1;
         }
         return true;
@@ -313,14 +310,12 @@ int Soak(int argc, char** argv) {
         Session session(dlg, o);
         std::unique_ptr<Sampler> sampler;
         const Clock::time_point start = Clock::now();
-        Clock::time_point last = start;
+        demo::RealTimeClock clock;
         // As the demo's session: the dialog's timers follow real time, and
         // each idle moment of its loop is one step of the presses.
         plat::SetIdleHook([&] {
+            clock.Follow();
             const Clock::time_point now = Clock::now();
-            plat::AdvanceClock(
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
-            last = now;
             if (sampler == nullptr && samples.empty()) {
                 sampler = std::make_unique<Sampler>(dlg.m_pVideo, counts, o.sampleSeconds, csv);
             }
