@@ -184,12 +184,8 @@ void CVideoAtom::DrawFrame(int nWidth, int nHeight, WORD* pValues) {
 }
 
 void CVideoAtom::DrawTopDown(int nWidth, int nHeight, const WORD* pValues) {
-    // DrawFrame's rules: one view for the picture, and none turned without
-    // the buffer it would be turned into.
+    // One view for the whole picture, as in DrawFrame.
     const BOOL bFullScreen = m_bFullScreen;
-    if (bFullScreen && m_pRotateBuf == nullptr) {
-        return;
-    }
     // The bitmap reads the picture where it lies, and the stretch only the
     // pixels it samples. Turned a quarter turn clockwise, the bitmap's
     // pixel (x, y) is the picture's pixel (y, H - 1 - x): each bitmap row is

@@ -91,6 +91,7 @@ protected:
     // DrawFrame's pixels on the screen from a picture already top-down, as
     // the decode thread's turn makes it: nothing flipped, turned or copied,
     // the picture is read where it lies, and only where the stretch samples.
+    // No buffer of the window is needed, so it draws in both views.
     void DrawTopDown(int nWidth, int nHeight, const WORD* pValues);
     // Stretches the bitmap (its whole W x H) over the client area, or over
     // the screen in the full-screen view, and deletes it; null draws nothing.
@@ -116,6 +117,6 @@ protected:
 
 public:
     // Written by the owner when its full-screen view starts (1) and ends
-    // (0); DrawFrame reads it once per picture.
+    // (0); the drawing reads it once per picture.
     std::atomic<BOOL> m_bFullScreen{FALSE};
 };
