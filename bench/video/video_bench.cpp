@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "annexb.h"
 #include "libyuv.h"
-#include "tools/h264enc/h264_encoder.h"
 #include "video/color_converter.h"
 #include "video/color_kernel.h"
 #include "video/h264_decoder.h"
@@ -31,8 +31,6 @@ extern "C" {
 }
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 struct Pictures {
     int width;
@@ -202,32 +200,16 @@ void BM_BothConversions(benchmark::State& state) {
 // --- Decoding ---
 
 // The camera-like stream of one size at the rate a camera server is set to
-// for it, three seconds of it, made once by the simulator's encoder; each
-// frame padded for the decoder.
+// for it, three seconds of the simulator's encoder that the build writes
+// (see CMakeLists.txt), read once; each frame padded for the decoder.
 const std::vector<Bytes>& CameraStream(int w, int h) {
     static std::map<std::pair<int, int>, std::vector<Bytes>> streams;
     std::vector<Bytes>& frames = streams[{w, h}];
-    if (!frames.empty()) {
-        return frames;
-    }
-    h264enc::EncoderOptions o;
-    o.width = w;
-    o.height = h;
-    o.bitrate = w * h <= 352 * 288    ? 512000
-                : w * h <= 704 * 576  ? 1500000
-                : w * h <= 1280 * 720 ? 4000000
-                                      : 8000000;
-    av_log_set_level(AV_LOG_QUIET);
-    h264enc::H264Encoder encoder;
-    std::vector<h264enc::EncodedFrame> out;
-    if (encoder.Open(o)) {
-        for (int i = 0; i < 3 * o.fps; ++i) {
-            encoder.EncodeNext(0, &out);
+    if (frames.empty()) {
+        frames = LoadFixture(std::to_string(w) + "x" + std::to_string(h));
+        for (Bytes& f : frames) {
+            f.resize(f.size() + H264_INPUT_PADDING, 0);
         }
-    }
-    for (h264enc::EncodedFrame& f : out) {
-        f.data.resize(f.data.size() + H264_INPUT_PADDING, 0);
-        frames.push_back(std::move(f.data));
     }
     return frames;
 }
