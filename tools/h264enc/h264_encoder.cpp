@@ -1,8 +1,6 @@
 #include "tools/h264enc/h264_encoder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 extern "C" {
