@@ -12,8 +12,9 @@ namespace {
 // byte behind it as one character, whatever that byte is: a text ending in
 // a lead byte alone would take the blank or quote behind it.
 bool EndsInLoneLeadByte(const char* text) {
+    const UINT codePage = GetACP();
     for (; *text != '\0'; ++text) {
-        if (plat::IsDBCSLeadByte(static_cast<BYTE>(*text)) && *++text == '\0') {
+        if (plat::IsDBCSLeadByteEx(codePage, static_cast<BYTE>(*text)) && *++text == '\0') {
             return true;
         }
     }
@@ -43,9 +44,10 @@ PasswordOption AppendPasswordOption(CString& commandLine, const CString& passwor
     // Backslashes count only where they stand before a quote; the closing
     // quote is the one place here. Doubling them there keeps them literal.
     // A trail byte of a double-byte character is no backslash.
+    const UINT codePage = GetACP();
     int trailing = 0;
     for (int i = 0; i < password.GetLength(); ++i) {
-        if (plat::IsDBCSLeadByte(static_cast<BYTE>(password[i]))) {
+        if (plat::IsDBCSLeadByteEx(codePage, static_cast<BYTE>(password[i]))) {
             ++i;
             trailing = 0;
         } else {
