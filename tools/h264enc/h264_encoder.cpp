@@ -40,11 +40,6 @@ long long MaxCarriedBitrate(const EncoderOptions& options) {
     return BufferBits(unbounded) * options.fps;
 }
 
-void PaintPicture(int channel, std::int64_t frameIndex, int width, int height, std::uint8_t* y,
-                  int yStride, std::uint8_t* u, std::uint8_t* v, int uvStride) {
-    CameraScene(width, height).Paint(channel, frameIndex, y, yStride, u, v, uvStride);
-}
-
 struct H264Encoder::Codec {
     AVCodecContext* ctx = nullptr;
     AVFrame* frame = nullptr;

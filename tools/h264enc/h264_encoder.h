@@ -90,10 +90,4 @@ private:
     bool m_forceKey = false;
 };
 
-// Paints the encoder's picture into 8-bit planes (Y of width x height, U and
-// V of half size each), as CameraScene does; it builds the scene for every
-// call. Exposed for tests that compare decoded pictures.
-void PaintPicture(int channel, std::int64_t frameIndex, int width, int height, std::uint8_t* y,
-                  int yStride, std::uint8_t* u, std::uint8_t* v, int uvStride);
-
 }  // namespace h264enc

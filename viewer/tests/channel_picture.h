@@ -1,7 +1,7 @@
 // How close a shown picture is to the simulator's picture of a channel.
 //
 // The simulator paints each channel's picture (its number in big digits,
-// a tint of its own) with h264enc::PaintPicture; a test that knows which
+// a tint of its own) with h264enc::CameraScene; a test that knows which
 // frames may be on show asks how far what it reads lies from each channel.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "tools/h264enc/h264_encoder.h"
+#include "tools/h264enc/camera_scene.h"
 
 namespace livetest {
 
@@ -30,10 +30,11 @@ inline double DistanceToChannel(int channel, int first, int last, int width, int
             seen.push_back(shown(gx * width / 32, gy * height / 24));
         }
     }
+    // One scene for every frame: building it is most of the painting's work.
+    const h264enc::CameraScene scene(width, height);
     double best = std::numeric_limits<double>::max();
     for (int f = std::max(first, 0); f <= last; ++f) {
-        h264enc::PaintPicture(channel, f, width, height, y.data(), width, u.data(), v.data(),
-                              width / 2);
+        scene.Paint(channel, f, y.data(), width, u.data(), v.data(), width / 2);
         double sum = 0;
         size_t i = 0;
         for (int gy = 1; gy < 24; ++gy) {

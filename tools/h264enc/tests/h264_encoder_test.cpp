@@ -1,4 +1,5 @@
 #include "tools/h264enc/h264_encoder.h"
+#include "tools/h264enc/camera_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -154,15 +155,16 @@ TEST(H264Encoder, DecodedPictureShowsThePaintedDigits) {
     dec.Finish();
     ASSERT_EQ(dec.pictures, 1);
 
+    const h264enc::CameraScene scene(320, 240);
     std::vector<std::uint8_t> y(320 * 240), u(160 * 120), v(160 * 120);
-    h264enc::PaintPicture(6, 0, 320, 240, y.data(), 320, u.data(), v.data(), 160);
+    scene.Paint(6, 0, y.data(), 320, u.data(), v.data(), 160);
     long long diff = 0;
     for (size_t i = 0; i < y.size(); ++i)
         diff += std::abs(int(y[i]) - int(dec.luma[i]));
     EXPECT_LT(diff / static_cast<long long>(y.size()), 6);
     // Another channel paints other digits: the pictures differ clearly.
     std::vector<std::uint8_t> y2(320 * 240);
-    h264enc::PaintPicture(7, 0, 320, 240, y2.data(), 320, u.data(), v.data(), 160);
+    scene.Paint(7, 0, y2.data(), 320, u.data(), v.data(), 160);
     long long other = 0;
     for (size_t i = 0; i < y.size(); ++i)
         other += std::abs(int(y[i]) - int(y2[i]));
