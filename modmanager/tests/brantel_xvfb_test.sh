@@ -30,13 +30,7 @@ mkdir -p "$JAVALOADER_SIM_DIR" "$work/files"
 compare_with_surface() {
     [ "${2:-}" = saved ] || xdotool key --window "$wid" s
     expect_line saved
-    import -window "$wid" "$work/shot.png" || fail "no screenshot"
-    local size
-    size=$(identify -format '%wx%h' "$work/shot.png")
-    [ "$size" = "714x515" ] || fail "the window is $size"
-    local diff
-    diff=$(compare -metric AE "$work/surface.png" "$work/shot.png" null: 2>&1) || true
-    [ "$diff" = "0" ] || fail "$diff pixels differ from the surface ($1)"
+    expect_window_is_surface "$work/surface.png" 1 714x515 "$1"
     if [ -n "${BRANTEL_XVFB_SHOTS:-}" ]; then
         mkdir -p "$BRANTEL_XVFB_SHOTS"
         cp "$work/shot.png" "$BRANTEL_XVFB_SHOTS/brantel_$1.png"

@@ -8,7 +8,12 @@
 #   expect_match REGEX              ... until one matches; the line in $got,
 #                                   its groups in BASH_REMATCH
 #   finish_probe                    waits (30 s at most) for the probe to end
-#                                   by itself and fails unless it exits with 0
+#                                   by itself and fails unless it exits with 0;
+#                                   the next start_probe may follow
+#   expect_window_is_surface SURFACE ZOOM SIZE WHAT
+#                                   a screenshot of window $wid (kept in
+#                                   $work/shot.png) must be SIZE and equal the
+#                                   image SURFACE scaled by ZOOM, to the pixel
 #   fail MESSAGE
 work=$(mktemp -d)
 PROBE_PID=
@@ -79,5 +84,21 @@ finish_probe() {
     wait "$PROBE_PID"
     status=$?
     PROBE_PID=
+    exec 4<&-
+    rm -f "$work/out"
     [ "$status" -eq 0 ] || fail "the probe ended with $status"
+}
+
+expect_window_is_surface() {
+    local expected=$1 size diff
+    import -window "$wid" "$work/shot.png" || fail "no screenshot"
+    if [ "$2" != 1 ]; then
+        convert "$1" -filter point -resize "$(($2 * 100))%" "$work/expected.png" ||
+            fail "cannot scale the surface"
+        expected=$work/expected.png
+    fi
+    size=$(identify -format '%wx%h' "$work/shot.png")
+    [ "$size" = "$3" ] || fail "the window is $size ($4)"
+    diff=$(compare -metric AE "$expected" "$work/shot.png" null: 2>&1) || true
+    [ "$diff" = "0" ] || fail "$diff pixels differ from the surface ($4)"
 }

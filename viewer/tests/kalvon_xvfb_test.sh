@@ -39,8 +39,6 @@ timeout 10 xdotool search --sync --onlyvisible --pid "$PROBE_PID" >/dev/null 2>&
 xdotool key Escape
 finish_probe
 [ "$(sha256sum "$config")" = "$before" ] || fail "config.txt changed"
-exec 4<&-
-rm -f "$work/out"
 
 # screen zoom, then device points to click with the command each sends:
 # channel 2 (upper row, right column of the channel grid) and Play.
@@ -54,15 +52,9 @@ while read -r screen zoom clicks; do
         fail "the window never became visible"
     xdotool key s
     expect_line saved
-    import -window "$wid" "$work/shot.png" || fail "no screenshot"
-    convert "$work/surface.png" -filter point -resize "$((zoom * 100))%" "$work/expected.png" ||
-        fail "cannot scale the surface"
     w=${screen%x*}
     h=${screen#*x}
-    size=$(identify -format '%wx%h' "$work/shot.png")
-    [ "$size" = "$((w * zoom))x$((h * zoom))" ] || fail "the window is $size at $screen"
-    diff=$(compare -metric AE "$work/expected.png" "$work/shot.png" null: 2>&1) || true
-    [ "$diff" = "0" ] || fail "$diff pixels differ from the surface at $screen"
+    expect_window_is_surface "$work/surface.png" "$zoom" "$((w * zoom))x$((h * zoom))" "at $screen"
     if [ -n "${KALVON_XVFB_SHOTS:-}" ]; then
         mkdir -p "$KALVON_XVFB_SHOTS"
         cp "$work/shot.png" "$KALVON_XVFB_SHOTS/kalvon_$screen.png"
@@ -74,8 +66,6 @@ while read -r screen zoom clicks; do
     done
     xdotool key Escape
     finish_probe
-    exec 4<&-
-    rm -f "$work/out"
     echo "viewer at $screen: ok"
 done <<RUNS
 240x320 2 222:229:1220 19:300:203

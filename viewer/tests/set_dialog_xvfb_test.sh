@@ -48,12 +48,6 @@ start() {
         fail "the window never became visible"
 }
 
-stop() {
-    finish_probe
-    exec 4<&-
-    rm -f "$work/out"
-}
-
 # Device pixels -> desktop window pixels.
 click() {
     xdotool mousemove --sync --window "$wid" $(($1 * zoom)) $(($2 * zoom)) click 1
@@ -84,14 +78,8 @@ expect_items() {
 shot() {
     xdotool key Next
     expect_line saved
-    import -window "$wid" "$work/shot.png" || fail "no screenshot"
-    convert "$work/surface.png" -filter point -resize "$((zoom * 100))%" "$work/expected.png" ||
-        fail "cannot scale the surface"
-    local w=${screen%x*} h=${screen#*x} size diff
-    size=$(identify -format '%wx%h' "$work/shot.png")
-    [ "$size" = "$((w * zoom))x$((h * zoom))" ] || fail "the window is $size at $screen"
-    diff=$(compare -metric AE "$work/expected.png" "$work/shot.png" null: 2>&1) || true
-    [ "$diff" = "0" ] || fail "$diff pixels differ from the surface in $1"
+    local w=${screen%x*} h=${screen#*x}
+    expect_window_is_surface "$work/surface.png" "$zoom" "$((w * zoom))x$((h * zoom))" "$1"
     if [ -n "${SET_XVFB_SHOTS:-}" ]; then
         mkdir -p "$SET_XVFB_SHOTS"
         cp "$work/shot.png" "$SET_XVFB_SHOTS/$1.png"
@@ -118,7 +106,7 @@ shot settings_240x320_typed
 click_at 244
 expect_line 'result 1'
 expect_line 'out cam.example|554|viewer|2|2'
-stop
+finish_probe
 echo "first run at 240x320: ok"
 
 start 480x640 1 '||||0'
@@ -141,7 +129,7 @@ xdotool key Prior
 expect_line 'fields |||0|1'
 click_at 201
 expect_line 'result 2'
-stop
+finish_probe
 echo "second run at 480x640: ok"
 
 start 480x640 1 '||||0'
@@ -150,5 +138,5 @@ expect_items 238 'cam.example'
 expect_items 240 'viewer'
 xdotool key Escape
 expect_line 'result 2'
-stop
+finish_probe
 echo "settings dialog on the display: ok"

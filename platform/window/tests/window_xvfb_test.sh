@@ -34,13 +34,7 @@ CLICKS
 # the real display.
 xdotool key s
 expect_match '^saved$'
-import -window "$wid" "$work/shot.png" || fail "no screenshot"
-convert "$work/surface.png" -filter point -resize 200% "$work/expected.png" ||
-    fail "cannot scale the surface"
-size=$(identify -format '%wx%h' "$work/shot.png")
-[ "$size" = "480x640" ] || fail "the window is $size"
-diff=$(compare -metric AE "$work/expected.png" "$work/shot.png" null: 2>&1) || true
-[ "$diff" = "0" ] || fail "$diff pixels differ from the surface"
+expect_window_is_surface "$work/surface.png" 2 480x640 "the first paint"
 xdotool key q
 finish_probe
 echo "window system on the display: ok"
